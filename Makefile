@@ -1,0 +1,53 @@
+# Velnor: `make run` starts the browser, `make test` runs every test.
+# Both install what is missing first (scripts/install-deps).
+
+SANITIZE ?= 0
+JOBS ?= $(shell nproc)
+ifeq ($(SANITIZE),1)
+  BUILD_DIR ?= build-asan
+  CMAKE_FLAGS += -DVELNOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+  BUILD_DIR ?= build
+  CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
+endif
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 20
+SCREENSHOT ?= $(CURDIR)/out/screenshot.png
+
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_odr_violation=0
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/ubsan.supp
+
+.PHONY: all deps build run test bench fuzz fuzz-smoke clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: build
+	@scripts/run-browser $(BUILD_DIR)/velnor $(SCREENSHOT)
+
+test: build
+	@scripts/with-xvfb ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+bench: build
+	@scripts/with-xvfb bench/run $(BUILD_DIR)
+
+# libFuzzer targets, built with clang in their own folder.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DVELNOR_FUZZ=ON -DVELNOR_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target velnor_fuzz_targets
+	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-asan $(FUZZ_DIR) out
