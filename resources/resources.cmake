@@ -20,3 +20,11 @@ add_custom_command(
 
 set(VELNOR_RESOURCE_SOURCES ${VELNOR_RESOURCE_DIR}/velnor-resources.c)
 set_source_files_properties(${VELNOR_RESOURCE_SOURCES} PROPERTIES GENERATED TRUE)
+
+# The desktop entry and the application icon, so the desktop can list Velnor
+# and offer it as the web browser.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/velnor.desktop DESTINATION share/applications)
+foreach(size 16 32 48 128)
+  install(FILES ${VELNOR_RESOURCE_DIR}/png/velnor-${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME velnor.png)
+endforeach()
