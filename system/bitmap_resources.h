@@ -45,6 +45,9 @@ inline constexpr std::string_view kFrameBottom = "frame-bottom";             // 
 inline constexpr std::string_view kFrameBottomRight = "frame-bottom-right";  // 14 x 11
 }  // namespace glyphs
 
+// The loaders hand back gdkmm pictures, so the toolkit's C++ side must be set
+// up first (Application::Initialize does it).
+
 // Makes the bundle known to GIO (resource:// lookups, Gdk::Pixbuf::create_from_resource).
 // The loaders below call it; safe to call any number of times.
 void RegisterResources() noexcept;

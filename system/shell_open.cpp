@@ -122,7 +122,9 @@ void ShellOpen(std::string_view target) noexcept {
       Launch({ShellRequest::Handler::kDefault, "http://" + std::string(target)});
       return;
     }
-    if (const auto local = FindLocalItem(target, slashForm)) {
+    // Only absolute paths are looked up: a relative name with a colon is not
+    // taken for a file in whatever folder we happen to run in.
+    if (const auto local = absolute ? FindLocalItem(target, slashForm) : std::nullopt) {
       Launch({ShellRequest::Handler::kDefault, Glib::filename_to_uri(*local)});
       return;
     }

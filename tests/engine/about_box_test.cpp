@@ -133,6 +133,7 @@ TEST_F(AboutBoxTest, ShowsTheProductTextsFromTheCaptionTable) {
   EXPECT_EQ(box.Label4().get_text(), CaptionTable.HomePageLineText);
   EXPECT_EQ(box.get_tooltip_text(), CaptionTable.AboutHintText);
   EXPECT_EQ(box.get_transient_for(), owner_.get());
+  EXPECT_TRUE(box.get_window()->get_cursor());  // the hand, which the labels inherit
 
   const auto glyph = box.BtnCloseGlyph().get_pixbuf();
   ASSERT_TRUE(glyph);
