@@ -36,16 +36,26 @@ enum RegistryValueType : std::uint32_t {
   REG_QWORD = 11,
 };
 
+// A value holds its data in one of two forms, as the file spells it:
+//  * `text`: a REG_SZ value written as "text" (UTF-8); `data` is then empty;
+//  * `data`: a value written as dword: or hex(N): bytes, of any type. REG_EXPAND_SZ
+//    (and REG_SZ in hex(1) form) stay here as UTF-16LE bytes, so they are
+//    written back unchanged; AsString() reads them as text. `text` is empty.
 struct RegistryValue {
   std::string name;   // empty for the default value ("@")
   std::uint32_t type = REG_SZ;
-  std::string text;                 // REG_SZ / REG_EXPAND_SZ, UTF-8
-  std::vector<std::uint8_t> data;   // every other type: the raw bytes
+  std::string text;                 // REG_SZ in text form, UTF-8
+  std::vector<std::uint8_t> data;   // every value in byte form: the raw bytes
+
+  // The text of a string value (REG_SZ, REG_EXPAND_SZ); nullopt for other types.
+  std::optional<std::string> AsString() const;
+  bool operator==(const RegistryValue&) const = default;
 };
 
 struct RegistryKey {
   std::string path;  // full path as first written, e.g. "HKEY_CURRENT_USER\Software\X"
   std::vector<RegistryValue> values;
+  bool operator==(const RegistryKey&) const = default;
 };
 
 // Raised for a failed read or write. `what()` names the key or value.
@@ -57,9 +67,16 @@ class RegistryError : public std::runtime_error {
 // Parsing and writing of .reg text. Pure functions, fuzzed.
 struct HiveDocument {
   std::vector<RegistryKey> keys;  // file order
+  bool operator==(const HiveDocument&) const = default;
 };
-// Throws RegistryError (with the line number) on malformed text.
+// Throws RegistryError (with the line number) on malformed text. A key or
+// value name given twice (in any letter case) is one key or value: the first
+// spelling and place are kept, the last data wins.
 HiveDocument ParseHive(std::string_view text);
+// Throws RegistryError for a document that could not be read back as it is
+// (a bad key path or value name, a key or value name given twice, text with
+// a line break, a value holding both forms); for every other document
+// ParseHive(FormatHive(doc)) == doc.
 std::string FormatHive(const HiveDocument& hive);
 
 // The file operations an atomic rewrite goes through; tests replace them to
