@@ -123,10 +123,10 @@ struct TRegistry::Impl {
 
   HiveDocument Contents() const { return hive ? hive->Read() : ClassesRootTable(); }
 
-  // A path starting with "\" is below the root; any other is below the open
-  // key when one is open.
+  // Every path is below the root, whatever key is open, so one TRegistry
+  // can open several keys in turn. A leading "\" changes nothing.
   std::string Resolve(std::string_view key) const {
-    std::string path = current && !key.starts_with('\\') ? *current : std::string(RootName());
+    std::string path(RootName());
     for (std::string_view part : registry_text::SplitPath(key)) {
       path += '\\';
       path += part;

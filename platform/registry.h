@@ -133,14 +133,18 @@ class TRegistry {
   TRegistry(RootKey root, Hive& hive);
   ~TRegistry();
 
-  // Opens `key` (a path below the root, "\"-separated). Without `can_create`
-  // a missing key fails (false); with it the key is created and written.
+  // Opens `key` (a path below the root, "\"-separated, never relative to the
+  // key already open). Without `can_create` a missing key fails (false); with
+  // it the key is created and written. Creating a key of HKEY_CLASSES_ROOT, or
+  // a key whose name holds a control character, throws RegistryError.
   bool OpenKey(std::string_view key, bool can_create);
   bool OpenKeyReadOnly(std::string_view key);
   bool KeyExists(std::string_view key);
   void CloseKey();
   bool HasCurrentKey() const;
 
+  // Reading or writing a value without an open key throws RegistryError.
+  // Value names match without regard to case.
   // Value names of the open key in enumeration order.
   std::vector<std::string> GetValueNames();
   bool ValueExists(std::string_view name);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -221,6 +222,10 @@ void Hive::Modify(const std::function<void(HiveDocument&)>& change) {
   TemporaryName cleanup(temporary);
   if (!ops_.write_all(out.get(), text.data(), text.size())) throw RegistryError("Cannot write " + temporary);
   if (!ops_.sync(out.get())) throw RegistryError("Cannot flush " + temporary + " to disk");
+  // File times come from a coarse clock: two writes within one tick could
+  // leave a reader's cached state looking current. Stamp the precise time.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {}};
+  if (::clock_gettime(CLOCK_REALTIME, &times[1]) == 0) static_cast<void>(::futimens(out.get(), times));
   struct stat st;
   if (::fstat(out.get(), &st) != 0) throw RegistryError("Cannot examine " + temporary);
   if (!out.Close()) throw RegistryError("Cannot close " + temporary);
