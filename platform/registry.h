@@ -143,8 +143,9 @@ class TRegistry {
   void CloseKey();
   bool HasCurrentKey() const;
 
-  // Reading or writing a value without an open key throws RegistryError.
-  // Value names match without regard to case.
+  // Value operations need an open key (RegistryError without one); value
+  // names match without regard to case.
+
   // Value names of the open key in enumeration order.
   std::vector<std::string> GetValueNames();
   bool ValueExists(std::string_view name);
@@ -153,8 +154,10 @@ class TRegistry {
   // The value as text; "" when the value does not exist. Throws RegistryError
   // when the value is not a string value.
   std::string ReadString(std::string_view name);
-  // Writes a REG_SZ value, keeping its place when it exists. Throws
-  // RegistryError when the key is read-only or the write fails.
+  // Writes a REG_SZ value, keeping its place (and the spelling of its name)
+  // when it exists; text with a line break is stored in hex(1) form. Throws
+  // RegistryError when the key is read-only, the text is not UTF-8, or the
+  // write fails.
   void WriteString(std::string_view name, std::string_view value);
   void WriteValue(const RegistryValue& value);
   bool DeleteValue(std::string_view name);
