@@ -36,16 +36,26 @@ enum RegistryValueType : std::uint32_t {
   REG_QWORD = 11,
 };
 
+// A value holds its data in one of two forms, as the file spells it:
+//  * `text`: a REG_SZ value written as "text" (UTF-8); `data` is then empty;
+//  * `data`: a value written as dword: or hex(N): bytes, of any type. REG_EXPAND_SZ
+//    (and REG_SZ in hex(1) form) stay here as UTF-16LE bytes, so they are
+//    written back unchanged; AsString() reads them as text. `text` is empty.
 struct RegistryValue {
   std::string name;   // empty for the default value ("@")
   std::uint32_t type = REG_SZ;
-  std::string text;                 // REG_SZ / REG_EXPAND_SZ, UTF-8
-  std::vector<std::uint8_t> data;   // every other type: the raw bytes
+  std::string text;                 // REG_SZ in text form, UTF-8
+  std::vector<std::uint8_t> data;   // every value in byte form: the raw bytes
+
+  // The text of a string value (REG_SZ, REG_EXPAND_SZ); nullopt for other types.
+  std::optional<std::string> AsString() const;
+  bool operator==(const RegistryValue&) const = default;
 };
 
 struct RegistryKey {
   std::string path;  // full path as first written, e.g. "HKEY_CURRENT_USER\Software\X"
   std::vector<RegistryValue> values;
+  bool operator==(const RegistryKey&) const = default;
 };
 
 // Raised for a failed read or write. `what()` names the key or value.
@@ -57,9 +67,16 @@ class RegistryError : public std::runtime_error {
 // Parsing and writing of .reg text. Pure functions, fuzzed.
 struct HiveDocument {
   std::vector<RegistryKey> keys;  // file order
+  bool operator==(const HiveDocument&) const = default;
 };
-// Throws RegistryError (with the line number) on malformed text.
+// Throws RegistryError (with the line number) on malformed text. A key or
+// value name given twice (in any letter case) is one key or value: the first
+// spelling and place are kept, the last data wins.
 HiveDocument ParseHive(std::string_view text);
+// Throws RegistryError for a document that could not be read back as it is
+// (a bad key path or value name, a key or value name given twice, text with
+// a line break, a value holding both forms); for every other document
+// ParseHive(FormatHive(doc)) == doc.
 std::string FormatHive(const HiveDocument& hive);
 
 // The file operations an atomic rewrite goes through; tests replace them to
@@ -116,13 +133,18 @@ class TRegistry {
   TRegistry(RootKey root, Hive& hive);
   ~TRegistry();
 
-  // Opens `key` (a path below the root, "\"-separated). Without `can_create`
-  // a missing key fails (false); with it the key is created and written.
+  // Opens `key` (a path below the root, "\"-separated, never relative to the
+  // key already open). Without `can_create` a missing key fails (false); with
+  // it the key is created and written. Creating a key of HKEY_CLASSES_ROOT, or
+  // a key whose name holds a control character, throws RegistryError.
   bool OpenKey(std::string_view key, bool can_create);
   bool OpenKeyReadOnly(std::string_view key);
   bool KeyExists(std::string_view key);
   void CloseKey();
   bool HasCurrentKey() const;
+
+  // Value operations need an open key (RegistryError without one); value
+  // names match without regard to case.
 
   // Value names of the open key in enumeration order.
   std::vector<std::string> GetValueNames();
@@ -132,8 +154,10 @@ class TRegistry {
   // The value as text; "" when the value does not exist. Throws RegistryError
   // when the value is not a string value.
   std::string ReadString(std::string_view name);
-  // Writes a REG_SZ value, keeping its place when it exists. Throws
-  // RegistryError when the key is read-only or the write fails.
+  // Writes a REG_SZ value, keeping its place (and the spelling of its name)
+  // when it exists; text with a line break is stored in hex(1) form. Throws
+  // RegistryError when the key is read-only, the text is not UTF-8, or the
+  // write fails.
   void WriteString(std::string_view name, std::string_view value);
   void WriteValue(const RegistryValue& value);
   bool DeleteValue(std::string_view name);

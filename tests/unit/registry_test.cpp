@@ -1,0 +1,626 @@
+// The per-user registry: the .reg text of the hive, the hive file (atomic,
+// locked, shared between processes, damage left alone) and TRegistry.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace velnor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00\n";
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velnor-registry-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::set<std::string> FolderEntries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct FileStamp {
+  ino_t inode;
+  std::int64_t mtime_ns;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const fs::path& file) {
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  return {st.st_ino, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+std::vector<std::string> KeyPaths(const HiveDocument& doc) {
+  std::vector<std::string> paths;
+  for (const auto& key : doc.keys) paths.push_back(key.path);
+  return paths;
+}
+
+// Runs `body` in a forked child and gives its exit status.
+int RunInChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// --- the .reg text ---
+
+// Every form a value can take, as the writer spells it.
+constexpr std::string_view kEveryValueType =
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Velnor\\Types]\n"
+    "@=\"default\"\n"
+    "\"quoted\"=\"C:\\\\Program Files\\\\\\\"x\\\"\"\n"
+    "\"empty\"=\"\"\n"
+    "\"名字\"=\"值\twith a tab\"\n"
+    "\"dword\"=dword:8000002a\n"
+    "\"binary\"=hex:00,ff,10\n"
+    "\"none\"=hex(0):\n"
+    "\"expand\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n"
+    "\"link\"=hex(6):5c,00,3f,00\n"
+    "\"multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+    "\"qword\"=hex(b):2a,00,00,00,00,00,00,00\n"
+    "\"big endian\"=hex(5):00,00,00,2a\n"
+    "\"sz as bytes\"=hex(1):41,00,00,00\n"
+    "\"short dword\"=hex(4):01,02\n"
+    "\"own type\"=hex(ffff0001):01\n"
+    "\"long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
+    "  16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,\\\n"
+    "  2f,30\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Velnor\\Empty]\n";
+
+TEST(HiveText, EveryValueTypeSurvivesByteForByte) {
+  const HiveDocument doc = ParseHive(kEveryValueType);
+  EXPECT_EQ(FormatHive(doc), kEveryValueType);
+  EXPECT_EQ(ParseHive(FormatHive(doc)), doc);
+
+  ASSERT_EQ(doc.keys.size(), 2u);
+  const auto& values = doc.keys[0].values;
+  ASSERT_EQ(values.size(), 16u);
+  EXPECT_EQ(values[1].text, "C:\\Program Files\\\"x\"");
+  EXPECT_EQ(values[4].type, REG_DWORD);
+  EXPECT_EQ(values[4].data, (std::vector<std::uint8_t>{0x2a, 0x00, 0x00, 0x80}));
+  EXPECT_EQ(values[7].type, REG_EXPAND_SZ);
+  EXPECT_EQ(values[7].AsString(), "%HOME%");
+  EXPECT_EQ(values[10].type, REG_QWORD);
+  EXPECT_EQ(values[10].AsString(), std::nullopt);
+  EXPECT_EQ(values[12].type, REG_SZ);
+  EXPECT_EQ(values[12].AsString(), "A");
+  EXPECT_EQ(values[14].type, 0xffff0001u);
+  EXPECT_EQ(values[15].data.size(), 49u);
+}
+
+TEST(HiveText, AcceptsWhatHandsAndOtherToolsWrite) {
+  const std::string loose =
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00  \r\n"
+      "\r\n"
+      "; a comment \\\r\n"
+      "   [HKEY_CURRENT_USER\\A]   \r\n"
+      "\"n\" = \"v\"\r\n"
+      "\"d\"=DWORD:2a\r\n"
+      "\"h\"=HEX(2):41,00,\\\r\n"
+      "    42, 00\r\n"
+      "\t@=\"def\"\r\n";
+  const std::string tidy = std::string(kHeader) +
+                           "\n[HKEY_CURRENT_USER\\A]\n"
+                           "\"n\"=\"v\"\n"
+                           "\"d\"=dword:0000002a\n"
+                           "\"h\"=hex(2):41,00,42,00\n"
+                           "@=\"def\"\n";
+  EXPECT_EQ(FormatHive(ParseHive(loose)), tidy);
+  EXPECT_TRUE(ParseHive("").keys.empty());
+  EXPECT_TRUE(ParseHive("\xEF\xBB\xBF").keys.empty());
+}
+
+TEST(HiveText, KeysAndValuesGivenTwiceMergeWithoutRegardToCase) {
+  const HiveDocument doc = ParseHive(std::string(kHeader) +
+                                     "[HKEY_CURRENT_USER\\Software\\Ünï]\n"
+                                     "\"Name\"=\"1\"\n"
+                                     "\"Other\"=\"x\"\n"
+                                     "[HKEY_CURRENT_USER\\B]\n"
+                                     "[hkey_current_user\\SOFTWARE\\üNÏ]\n"
+                                     "\"NAME\"=dword:00000002\n"
+                                     "\"new\"=\"3\"\n");
+  EXPECT_THAT(KeyPaths(doc), ElementsAre("HKEY_CURRENT_USER\\Software\\Ünï", "HKEY_CURRENT_USER\\B"));
+  EXPECT_THAT(doc.keys[0].values,
+              ElementsAre(RegistryValue{"Name", REG_DWORD, "", {2, 0, 0, 0}}, RegistryValue{"Other", REG_SZ, "x", {}},
+                          RegistryValue{"new", REG_SZ, "3", {}}));
+}
+
+TEST(HiveText, RefusesMalformedTextNamingTheLine) {
+  const std::string key = std::string(kHeader) + "[HKEY_CURRENT_USER\\A]\n";  // value lines start at 3
+  struct Case {
+    std::string text;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"REGEDIT4\n", 1},
+      {"Windows Registry Editor Version 5.0\n", 1},
+      {std::string(kHeader) + "\"a\"=\"b\"\n", 2},
+      {std::string(kHeader) + "[HKEY_CURRENT_USER\\A\n", 2},
+      {std::string(kHeader) + "[HKEY_CURRENT_USER\\\\A]\n", 2},
+      {std::string(kHeader) + "[HKEY_CURRENT_USER\\A\\]\n", 2},
+      {std::string(kHeader) + "[Software\\A]\n", 2},
+      {std::string(kHeader) + "[-HKEY_CURRENT_USER\\A]\n", 2},
+      {std::string(kHeader) + "[HKEY_CURRENT_USER\\A\x01]\n", 2},
+      {key + "\"a\"=\"b\n", 3},
+      {key + "\"a\"=\"\\n\"\n", 3},
+      {key + "\"a\"=\"b\" x\n", 3},
+      {key + "\"a\"\"b\"\n", 3},
+      {key + "\"a\"=-\n", 3},
+      {key + "\"a\"=qword:1\n", 3},
+      {key + "\"a\"=dword:\n", 3},
+      {key + "\"a\"=dword:123456789\n", 3},
+      {key + "\"a\"=dword:12g\n", 3},
+      {key + "\"a\"=hex:0g\n", 3},
+      {key + "\"a\"=hex:123\n", 3},
+      {key + "\"a\"=hex:01,\n", 3},
+      {key + "\"a\"=hex:01 02\n", 3},
+      {key + "\"a\"=hex(2:01\n", 3},
+      {key + "\"a\"=hex(2)01\n", 3},
+      {key + "\"a\"=hex(123456789):01\n", 3},
+      {key + "\"a\x02\"=\"b\"\n", 3},
+      {key + "a=\"b\"\n", 3},
+      {key + "\"a\"=\"\xff\"\n", 3},
+      {key + std::string("\"a\"=\"\0\"\n", 8), 3},
+      {key + "\n\"a\"=hex:01,\\\n  zz\n", 4},  // a continued line is named by its first line
+      {key + "\"a\"=hex:01,\\\n  \xc3\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ParseHive(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const RegistryError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("line " + std::to_string(c.line) + ":"));
+    }
+  }
+}
+
+TEST(HiveText, RefusesToWriteWhatCouldNotBeReadBack) {
+  auto with_value = [](RegistryValue value) {
+    return HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\A", {std::move(value)}}}};
+  };
+  const std::vector<HiveDocument> cases = {
+      with_value({"a", REG_SZ, "two\nlines", {}}),
+      with_value({"a", REG_SZ, "\xff", {}}),
+      with_value({"a\n", REG_SZ, "b", {}}),
+      with_value({"a", REG_SZ, "text", {0x41, 0}}),
+      with_value({"a", REG_DWORD, "text", {}}),
+      HiveDocument{{RegistryKey{"Software\\A", {}}}},
+      HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\A\\", {}}}},
+      HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\Ä", {}}, RegistryKey{"HKEY_CURRENT_USER\\ä", {}}}},
+      HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\A", {{"x", REG_SZ, "1", {}}, {"X", REG_SZ, "2", {}}}}}},
+  };
+  for (const HiveDocument& doc : cases) {
+    SCOPED_TRACE(doc.keys[0].path);
+    EXPECT_THROW(FormatHive(doc), RegistryError);
+  }
+}
+
+// --- the hive file ---
+
+class HiveFileTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  fs::path folder = temp.path() / "velnor";
+  fs::path file = folder / "user.reg";
+
+  // A hive holding HKEY_CURRENT_USER\Software\Velnor "value" = `value`.
+  void WriteValueThrough(Hive& hive, std::string_view value) {
+    TRegistry registry(HKEY_CURRENT_USER, hive);
+    ASSERT_TRUE(registry.OpenKey("Software\\Velnor", true));
+    registry.WriteString("value", value);
+  }
+  static std::string ValueIn(Hive& hive) {
+    TRegistry registry(HKEY_CURRENT_USER, hive);
+    return registry.OpenKeyReadOnly("Software\\Velnor") ? registry.ReadString("value") : "<no key>";
+  }
+};
+
+TEST_F(HiveFileTest, WritesAnOwnerOnlyFileInAnOwnerOnlyFolder) {
+  Hive hive(file);
+  WriteValueThrough(hive, "first");
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadFile(file), std::string(kHeader) + "\n[HKEY_CURRENT_USER\\Software\\Velnor]\n\"value\"=\"first\"\n");
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+bool IsFolder(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TEST_F(HiveFileTest, AWriteFailingAtAnyStepLeavesThePreviousFile) {
+  struct Step {
+    const char* name;
+    std::function<void(HiveFileOps&)> break_it;
+  };
+  const std::vector<Step> steps = {
+      {"write (half written, then the disk is full)",
+       [](HiveFileOps& ops) {
+         ops.write_all = [](int fd, const char* data, std::size_t size) {
+           [[maybe_unused]] const ssize_t wrote = ::write(fd, data, size / 2);
+           return false;
+         };
+       }},
+      {"flush of the new file",
+       [](HiveFileOps& ops) {
+         ops.sync = [](int fd) { return IsFolder(fd) && ::fsync(fd) == 0; };
+       }},
+      {"rename over the hive", [](HiveFileOps& ops) { ops.rename = [](const fs::path&, const fs::path&) { return false; }; }},
+  };
+  {
+    Hive setup(file);
+    WriteValueThrough(setup, "before");
+  }
+  const std::string before = ReadFile(file);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    HiveFileOps ops = HiveFileOps::Real();
+    step.break_it(ops);
+    Hive hive(file, ops);
+    EXPECT_EQ(ValueIn(hive), "before");
+    EXPECT_THROW(WriteValueThrough(hive, "after"), RegistryError);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock"}));
+    EXPECT_EQ(ValueIn(hive), "before");
+  }
+}
+
+TEST_F(HiveFileTest, AFolderThatCannotBeFlushedKeepsTheCompletedWrite) {
+  int folder_syncs = 0;
+  HiveFileOps ops = HiveFileOps::Real();
+  ops.sync = [&](int fd) {
+    if (!IsFolder(fd)) return ::fsync(fd) == 0;
+    ++folder_syncs;
+    return false;
+  };
+  Hive hive(file, ops);
+  EXPECT_NO_THROW(WriteValueThrough(hive, "kept"));
+  EXPECT_EQ(folder_syncs, 2);  // the new key, then its value
+  Hive reader(file);
+  EXPECT_EQ(ValueIn(reader), "kept");
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(HiveFileTest, ADamagedFileIsReportedOnceReadsEmptyAndIsNeverWritten) {
+  fs::create_directories(folder);
+  const std::string damaged = std::string(kHeader) +
+                              "[HKEY_CURRENT_USER\\Software\\Velnor]\n"
+                              "\"password\"=\"hunter2\" trailing\n";
+  WriteFile(file, damaged);
+  Hive hive(file);
+  TRegistry registry(HKEY_CURRENT_USER, hive);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(hive.Damaged());
+  EXPECT_TRUE(hive.Read().keys.empty());
+  EXPECT_FALSE(registry.OpenKey("Software\\Velnor", false));
+  EXPECT_THROW(registry.OpenKey("Software\\Other", true), RegistryError);
+  EXPECT_THROW(hive.Modify([](HiveDocument& doc) { doc.keys.clear(); }), RegistryError);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Occurrences(said, file.string()), 1) << said;
+  EXPECT_THAT(said, HasSubstr("line 3"));
+  EXPECT_THAT(said, ::testing::Not(HasSubstr("hunter2")));
+  EXPECT_EQ(ReadFile(file), damaged);
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock"}));
+
+  // Repaired, it is used again; damaged anew, it is reported anew.
+  WriteFile(file, std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Velnor]\n\"value\"=\"mended\"\n");
+  EXPECT_FALSE(hive.Damaged());
+  EXPECT_EQ(ValueIn(hive), "mended");
+  WriteFile(file, "not a hive at all");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ValueIn(hive), "<no key>");
+  EXPECT_TRUE(hive.Damaged());
+  EXPECT_EQ(Occurrences(::testing::internal::GetCapturedStderr(), file.string()), 1);
+}
+
+TEST_F(HiveFileTest, SomethingOtherThanAFileIsDamagedAndNeverWaitedOn) {
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  Hive hive(file);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(hive.Damaged());
+  EXPECT_THROW(WriteValueThrough(hive, "x"), RegistryError);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("not a regular file"));
+  EXPECT_TRUE(fs::is_fifo(file));
+}
+
+TEST_F(HiveFileTest, ReadsSeeAnEditMadeInPlace) {
+  fs::create_directories(folder);
+  WriteFile(file, std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Velnor]\n\"value\"=\"1\"\n");
+  Hive hive(file);
+  EXPECT_EQ(ValueIn(hive), "1");
+  // Same inode, same size: only the modification time tells.
+  const ino_t inode = StampOf(file).inode;
+  WriteFile(file, std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Velnor]\n\"value\"=\"2\"\n");
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {1'000'000'000, 5}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+  ASSERT_EQ(StampOf(file).inode, inode);
+  EXPECT_EQ(ValueIn(hive), "2");
+}
+
+TEST_F(HiveFileTest, TwoProcessesSeeEachOthersWrites) {
+  Hive hive(file);
+  TRegistry registry(HKEY_CURRENT_USER, hive);
+  ASSERT_TRUE(registry.OpenKey("Software\\Shared", true));
+  registry.WriteString("from", "parent");
+
+  EXPECT_EQ(RunInChild([&] {
+              Hive own(file);
+              TRegistry child(HKEY_CURRENT_USER, own);
+              if (!child.OpenKey("software\\shared", false)) return 1;
+              if (child.ReadString("from") != "parent") return 2;
+              child.WriteString("from", "child");
+              child.WriteString("only the child", "yes");
+              return 0;
+            }),
+            0);
+  // The parent's key stayed open all along.
+  EXPECT_EQ(registry.ReadString("from"), "child");
+  EXPECT_THAT(registry.GetValueNames(), ElementsAre("from", "only the child"));
+
+  registry.WriteString("from", "parent again");
+  EXPECT_EQ(RunInChild([&] {
+              Hive own(file);
+              TRegistry child(HKEY_CURRENT_USER, own);
+              return child.OpenKeyReadOnly("Software\\Shared") && child.ReadString("from") == "parent again" ? 0 : 1;
+            }),
+            0);
+}
+
+TEST_F(HiveFileTest, WritersInTwoProcessesLoseNothing) {
+  constexpr int kWrites = 30;
+  auto write_many = [&](const std::string& who) {
+    Hive own(file);
+    TRegistry registry(HKEY_CURRENT_USER, own);
+    registry.OpenKey("Software\\Busy", true);
+    for (int i = 0; i < kWrites; ++i) registry.WriteString(who + std::to_string(i), "x");
+  };
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      write_many("child");
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  write_many("parent");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Hive hive(file);
+  TRegistry registry(HKEY_CURRENT_USER, hive);
+  ASSERT_TRUE(registry.OpenKeyReadOnly("Software\\Busy"));
+  EXPECT_EQ(registry.GetValueNames().size(), 2u * kWrites);
+}
+
+// --- TRegistry ---
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  fs::path file = temp.path() / "user.reg";
+  Hive hive{file};
+  TRegistry registry{HKEY_CURRENT_USER, hive};
+
+  HiveDocument OnDisk() const { return ParseHive(ReadFile(file)); }
+};
+
+TEST_F(RegistryTest, OpeningAMissingKeyCreatesItOnlyWhenAsked) {
+  EXPECT_FALSE(registry.OpenKey("Software\\Velnor\\Main", false));
+  EXPECT_FALSE(registry.HasCurrentKey());
+  EXPECT_FALSE(fs::exists(file));
+
+  ASSERT_TRUE(registry.OpenKey("Software\\Velnor\\Main", true));
+  EXPECT_TRUE(registry.HasCurrentKey());
+  EXPECT_THAT(KeyPaths(OnDisk()), ElementsAre("HKEY_CURRENT_USER\\Software\\Velnor\\Main"));
+
+  // Keys above a written key exist too; a name that merely starts alike does not.
+  EXPECT_TRUE(registry.KeyExists("\\Software\\Velnor"));
+  EXPECT_FALSE(registry.KeyExists("\\Software\\Vel"));
+  TRegistry other(HKEY_CURRENT_USER, hive);
+  EXPECT_TRUE(other.OpenKey("Software\\Velnor", false));
+  EXPECT_TRUE(other.GetValueNames().empty());
+
+  // Opening an existing key to create it writes nothing.
+  const FileStamp stamp = StampOf(file);
+  EXPECT_TRUE(other.OpenKey("\\Software", true));
+  EXPECT_EQ(StampOf(file), stamp);
+}
+
+TEST_F(RegistryTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {
+  ASSERT_TRUE(registry.OpenKey("Software\\Ünïcode\\Main", true));
+  registry.WriteString("Name", "1");
+  ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\üNÏCODE\\MAIN", false));
+  EXPECT_EQ(registry.ReadString("NAME"), "1");
+  registry.WriteString("NAME", "2");
+  ASSERT_TRUE(registry.OpenKey("\\software\\ÜNÏCODE\\Child", true));
+
+  const HiveDocument doc = OnDisk();
+  EXPECT_THAT(KeyPaths(doc),
+              ElementsAre("HKEY_CURRENT_USER\\Software\\Ünïcode\\Main", "HKEY_CURRENT_USER\\Software\\Ünïcode\\Child"));
+  EXPECT_THAT(doc.keys[0].values, ElementsAre(RegistryValue{"Name", REG_SZ, "2", {}}));
+}
+
+TEST_F(RegistryTest, PathsStartAtTheRootWhateverKeyIsOpen) {
+  ASSERT_TRUE(registry.OpenKey("Software", true));
+  ASSERT_TRUE(registry.OpenKey("Velnor", true));
+  registry.WriteString("where", "below the root");
+  EXPECT_TRUE(registry.KeyExists("\\Velnor"));
+  EXPECT_FALSE(registry.KeyExists("Software\\Velnor"));
+}
+
+TEST_F(RegistryTest, ValuesKeepTheirEnumerationOrderAndPlace) {
+  ASSERT_TRUE(registry.OpenKey("Software\\Microsoft\\Internet Explorer\\TypedURLs", true));
+  registry.WriteString("url2", "http://b/");
+  registry.WriteString("url10", "http://c/");
+  registry.WriteString("url1", "http://a/");
+  registry.WriteString("URL10", "http://changed/");
+  EXPECT_THAT(registry.GetValueNames(), ElementsAre("url2", "url10", "url1"));
+  EXPECT_EQ(registry.ReadString("url10"), "http://changed/");
+  EXPECT_TRUE(registry.ValueExists("URL1"));
+
+  EXPECT_TRUE(registry.DeleteValue("Url2"));
+  EXPECT_THAT(registry.GetValueNames(), ElementsAre("url10", "url1"));
+  const FileStamp stamp = StampOf(file);
+  EXPECT_FALSE(registry.DeleteValue("url2"));
+  EXPECT_EQ(StampOf(file), stamp);
+}
+
+TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
+  WriteFile(file, std::string(kHeader) +
+                      "[HKEY_CURRENT_USER\\Types]\n"
+                      "\"sz\"=\"plain\"\n"
+                      "\"expand\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,2f,00,87,65,00,00\n"
+                      "\"sz bytes\"=hex(1):3d,d8,00,de,00,00,41,00\n"
+                      "\"dword\"=dword:00000001\n"
+                      "\"binary\"=hex:41,00\n"
+                      "\"multi\"=hex(7):61,00,00,00,00,00\n"
+                      "\"qword\"=hex(b):01,00,00,00,00,00,00,00\n");
+  ASSERT_TRUE(registry.OpenKey("Types", false));
+  EXPECT_EQ(registry.ReadString("sz"), "plain");
+  EXPECT_EQ(registry.ReadString("EXPAND"), "%HOME%/文");
+  EXPECT_EQ(registry.ReadString("sz bytes"), "😀");  // up to the first NUL
+  EXPECT_EQ(registry.ReadString("missing"), "");
+  for (const char* name : {"dword", "binary", "multi", "qword"}) {
+    SCOPED_TRACE(name);
+    try {
+      registry.ReadString(name);
+      ADD_FAILURE() << "read as text";
+    } catch (const RegistryError& e) {
+      EXPECT_EQ(e.what(), "Invalid data type for '" + std::string(name) + "'");
+    }
+  }
+
+  // A string over a number takes its place; text with line breaks reads back whole.
+  registry.WriteString("dword", "now text");
+  registry.WriteString("lines", "one\ntwo\r\n");
+  EXPECT_EQ(registry.ReadString("dword"), "now text");
+  EXPECT_EQ(registry.ReadString("lines"), "one\ntwo\r\n");
+  EXPECT_THAT(registry.GetValueNames(),
+              ElementsAre("sz", "expand", "sz bytes", "dword", "binary", "multi", "qword", "lines"));
+  EXPECT_EQ(OnDisk().keys[0].values[1].data.size(), 18u);  // untouched values keep their bytes
+}
+
+TEST_F(RegistryTest, ValuesNeedAnOpenWritableKey) {
+  EXPECT_THROW(registry.ReadString("a"), RegistryError);
+  EXPECT_THROW(registry.WriteString("a", "b"), RegistryError);
+
+  ASSERT_TRUE(registry.OpenKey("Software\\Velnor", true));
+  registry.WriteString("a", "b");
+  const std::string before = ReadFile(file);
+  ASSERT_TRUE(registry.OpenKeyReadOnly("Software\\Velnor"));
+  EXPECT_EQ(registry.ReadString("a"), "b");
+  EXPECT_THROW(registry.WriteString("a", "c"), RegistryError);
+  EXPECT_THROW(registry.DeleteValue("a"), RegistryError);
+  EXPECT_THROW(registry.WriteValue({"bad\x01name", REG_SZ, "x", {}}), RegistryError);
+  EXPECT_EQ(ReadFile(file), before);
+
+  registry.CloseKey();
+  EXPECT_FALSE(registry.HasCurrentKey());
+  EXPECT_THROW(registry.GetValueNames(), RegistryError);
+}
+
+TEST(ClassesRoot, IsTheBuiltInReadOnlyTableOfTypeNames) {
+  TRegistry classes(HKEY_CLASSES_ROOT);
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"InternetShortcut", TypeNames::InternetShortcut()},
+      {"channelshortcut", TypeNames::ChannelShortcut()},
+      {".url", "InternetShortcut"},
+      {".LNK", "lnkfile"},
+      {"lnkfile", TypeNames::ShellLink()},
+      {"Folder", TypeNames::Folder()},
+  };
+  for (const auto& [key, default_value] : table) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(classes.OpenKey(key, false));
+    EXPECT_EQ(classes.ReadString(""), default_value);
+  }
+  // An extension leads to the same type name the shell folders show.
+  for (const char* extension : {".url", ".lnk"}) {
+    ASSERT_TRUE(classes.OpenKeyReadOnly(extension));
+    ASSERT_TRUE(classes.OpenKeyReadOnly("\\" + classes.ReadString("")));
+    EXPECT_EQ(classes.ReadString(""), TypeNames::ForExtension(extension));
+  }
+
+  EXPECT_FALSE(classes.OpenKey("NoSuchClass", false));
+  EXPECT_THROW(classes.OpenKey("NoSuchClass", true), RegistryError);
+  ASSERT_TRUE(classes.OpenKey("InternetShortcut", true));
+  EXPECT_THROW(classes.WriteString("", "changed"), RegistryError);
+  EXPECT_THROW(classes.DeleteValue(""), RegistryError);
+  EXPECT_EQ(classes.ReadString(""), TypeNames::InternetShortcut());
+}
+
+}  // namespace
+}  // namespace velnor::platform
