@@ -1,0 +1,19 @@
+#pragma once
+// Text rules of the main window that need no widgets: address normalising,
+// captions made from page titles.
+#include <string>
+
+namespace velnor {
+
+// Adds "http://" unless the address holds ":\" (a drive path), starts with
+// "/" (a local path) or holds "://" in any letter case. No trimming.
+void NormalizeAddress(std::string& address);
+
+// The tab caption for a page title: the title when it has at most 10 UTF-16
+// units, else its first 11 (never half a surrogate pair); then three spaces.
+std::string TabCaptionFromTitle(const std::string& title);
+
+// "<first> - <product>2011 V<version>", the main window's caption.
+std::string FormatMainCaption(const std::string& first, const std::string& product, float version);
+
+}  // namespace velnor

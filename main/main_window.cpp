@@ -1,0 +1,345 @@
+#include "main/main_window.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/image.h>
+#include <gtkmm/stylecontext.h>
+
+#include "main/browser_text.h"
+#include "platform/application.h"
+#include "platform/browser_settings.h"
+#include "platform/fpu.h"
+#include "platform/guard.h"
+#include "platform/product.h"
+#include "platform/registry.h"
+#include "system/bitmap_resources.h"
+#include "system/mute_web_sound.h"
+#include "webbrowser/wb_funcs.h"
+
+namespace velnor {
+
+TfrmMyBrowser* frmMyBrowser = nullptr;
+RefPtr<TDocument> CurrentDocument;
+
+namespace {
+
+constexpr int kDesignWidth = 958;
+constexpr int kDesignHeight = 749;
+constexpr int kToolStripHeight = 33;
+constexpr int kAddressStripHeight = 41;
+constexpr int kStatusBarHeight = 19;
+constexpr int kToolBarWidth = 481;
+constexpr int kAddressBoxLeft = 72;
+constexpr int kAddressBoxMargin = 150;
+constexpr int kGoPanelWidth = 68;
+constexpr int kHighlightMaxLength = 300;
+
+// The window's look: the background colour FEFAF5 (blue-green-red), the
+// Song face at 15 pixels, flat buttons and flat owner-drawn tabs.
+constexpr const char* kStyle = R"CSS(
+.velnor-main, .velnor-main *, menu, menu * {
+  font-family: "宋体", "SimSun", "AR PL UMing CN", "AR PL UMing TW", serif;
+  font-size: 15px;
+}
+.velnor-main, .velnor-strip, .velnor-status { background-color: #F5FAFE; }
+.velnor-highlight-label { color: #555555; }
+button.velnor-flat {
+  padding: 0; margin: 0; min-height: 0; min-width: 0;
+  border: 1px solid transparent; border-radius: 2px;
+  background: transparent; box-shadow: none; text-shadow: none;
+}
+button.velnor-flat:hover { border-color: #B8CCE4; background-color: #E3EEFB; }
+button.velnor-flat:active, button.velnor-flat:checked { background-color: #CFE0F5; }
+notebook.velnor-tabs > header { background-color: #F5FAFE; padding: 0; border: none; }
+notebook.velnor-tabs > header > tabs > tab {
+  padding: 0; margin: 0 1px 0 0; min-height: 0; min-width: 0;
+  border: none; background: transparent; box-shadow: none; outline: none;
+}
+notebook.velnor-tabs > stack { background-color: #FFFFFF; }
+)CSS";
+
+void InstallStyleOnce() {
+  static bool installed = false;
+  if (installed) return;
+  auto screen = Gdk::Screen::get_default();
+  if (!screen) return;
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(kStyle);
+  Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  installed = true;
+}
+
+// A caption with "&" access keys, in the toolkit's "_" form.
+Glib::ustring Mnemonic(const std::string& caption) {
+  std::string out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    const char c = caption[i];
+    if (c == '_') {
+      out += "__";
+    } else if (c == '&' && i + 1 < caption.size() && caption[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (c == '&') {
+      out += '_';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SetItemCaption(Gtk::MenuItem& item, const std::string& caption) {
+  item.set_use_underline(true);
+  item.set_label(Mnemonic(caption));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- parts
+
+TSpeedButton::TSpeedButton(int width, int height) {
+  set_relief(Gtk::RELIEF_NONE);
+  set_size_request(width, height);
+  set_focus_on_click(false);
+  get_style_context()->add_class("velnor-flat");
+  content_.set_halign(Gtk::ALIGN_CENTER);
+  content_.pack_start(image_, Gtk::PACK_SHRINK);
+  content_.pack_start(caption_, Gtk::PACK_SHRINK);
+  caption_.set_no_show_all(true);
+  add(content_);
+  content_.show();
+  image_.show();
+}
+
+void TSpeedButton::SetGlyph(const Glib::RefPtr<Gdk::Pixbuf>& glyph) {
+  glyph_ = glyph;
+  if (glyph) {
+    image_.set(glyph);
+  } else {
+    image_.clear();
+  }
+}
+
+void TSpeedButton::SetCaption(const std::string& caption) {
+  caption_.set_text(caption);
+  caption_.set_visible(!caption.empty());
+  set_tooltip_text(caption);
+}
+
+void TSpeedButton::SetCaptionColor(const std::string& css_colour) {
+  caption_colour_ = css_colour;
+  caption_.set_markup("<span foreground=\"" + css_colour + "\">" +
+                      Glib::Markup::escape_text(caption_.get_text()) + "</span>");
+}
+
+TStatusBar::TStatusBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
+  set_size_request(-1, kStatusBarHeight);
+  get_style_context()->add_class("velnor-status");
+  panel_.set_xalign(0);
+  panel_.set_size_request(100, -1);
+  panel_.set_ellipsize(Pango::ELLIPSIZE_END);
+  panel_.set_margin_start(3);
+  panel_.set_single_line_mode(true);
+  pack_start(panel_, Gtk::PACK_EXPAND_WIDGET);
+}
+
+void TStatusBar::SetPanelText(const std::string& text) { panel_.set_text(text); }
+std::string TStatusBar::PanelText() const { return panel_.get_text(); }
+
+// ---------------------------------------------------------------- window
+
+TfrmMyBrowser::TfrmMyBrowser() {
+  frmMyBrowser = this;
+  set_title("Velnor浏览器");
+  set_default_size(kDesignWidth, kDesignHeight);
+  set_position(Gtk::WIN_POS_CENTER);
+  get_style_context()->add_class("velnor-main");
+  InstallStyleOnce();
+  BuildLayout();
+  BuildMenus();
+  LoadGlyphs();
+  show_all_children();
+  maximize();
+  BindToolBarMenu();
+
+  // Key preview: the window sees shortcut keys before the focused control.
+  signal_key_press_event().connect([this](GdkEventKey* key) { return FormShortCut(key->keyval); }, false);
+  signal_size_allocate().connect([this](Gtk::Allocation&) { FormResize(); });
+  signal_show().connect([this] { FormShow(); });
+  property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
+  FormCreate();
+}
+
+TfrmMyBrowser::~TfrmMyBrowser() {
+  FormDestroy();
+  if (frmMyBrowser == this) frmMyBrowser = nullptr;
+}
+
+void TfrmMyBrowser::BuildLayout() {
+  add(root_);
+
+  // Top strip: navigation buttons and highlight box on the left, the menu tool bar after them.
+  ScrollBox1.set_size_request(-1, kToolStripHeight);
+  ScrollBox1.get_style_context()->add_class("velnor-strip");
+  SbTooBar.set_size_request(kToolBarWidth, kToolStripHeight);
+  SbTooBar.put(btnBack, 2, 2);
+  SbTooBar.put(BtnForward, 71, 3);
+  SbTooBar.put(BtnStopNav, 99, 2);
+  SbTooBar.put(BtnRefresh, 121, 2);
+  SbTooBar.put(BtnHome, 145, 3);
+  LblHightLight.set_xalign(1.0);
+  LblHightLight.set_size_request(70, 24);
+  LblHightLight.get_style_context()->add_class("velnor-highlight-label");
+  SbTooBar.put(LblHightLight, 176, 5);
+  edSearchAndHighlight.set_max_length(kHighlightMaxLength);
+  edSearchAndHighlight.set_size_request(208, 24);
+  edSearchAndHighlight.set_width_chars(1);
+  SbTooBar.put(edSearchAndHighlight, 249, 4);
+  SbTooBar.put(btnSearchAndHighlight, 459, 3);
+  ScrollBox1.pack_start(SbTooBar, Gtk::PACK_SHRINK);
+  CoolBar1.get_style_context()->add_class("velnor-strip");
+  ToolBarMenu.set_valign(Gtk::ALIGN_CENTER);
+  CoolBar1.add(ToolBarMenu);
+  ToolBarMenu.set_halign(Gtk::ALIGN_START);
+  ScrollBox1.pack_start(CoolBar1, Gtk::PACK_EXPAND_WIDGET);
+  root_.pack_start(ScrollBox1, Gtk::PACK_SHRINK);
+
+  // Address strip: label, address box from x = 72, the Go button on a panel at the right.
+  SbURL.set_size_request(-1, kAddressStripHeight);
+  SbURL.get_style_context()->add_class("velnor-strip");
+  UrlArea.set_size_request(kAddressBoxLeft + 10, kAddressStripHeight);
+  UrlArea.get_style_context()->add_class("velnor-strip");
+  LblAdress.set_xalign(1.0);
+  LblAdress.set_size_request(kAddressBoxLeft - 6, 26);
+  UrlArea.put(LblAdress, 0, 8);
+  CmbURL.set_size_request(kDesignWidth - kAddressBoxMargin, 26);
+  UrlArea.put(CmbURL, kAddressBoxLeft, 7);
+  SbURL.pack_start(UrlArea, Gtk::PACK_EXPAND_WIDGET);
+  Panel1.set_size_request(kGoPanelWidth, kAddressStripHeight);
+  Panel1.get_style_context()->add_class("velnor-strip");
+  btnGo.set_label("转到");
+  btnGo.set_relief(Gtk::RELIEF_NONE);
+  btnGo.get_style_context()->add_class("velnor-flat");
+  btnGo.set_valign(Gtk::ALIGN_CENTER);
+  btnGo.set_halign(Gtk::ALIGN_CENTER);
+  btnGo.set_size_request(56, 26);
+  Panel1.pack_start(btnGo, Gtk::PACK_EXPAND_WIDGET);
+  SbURL.pack_end(Panel1, Gtk::PACK_SHRINK);
+  root_.pack_start(SbURL, Gtk::PACK_SHRINK);
+
+  // Client area: the tab strip with the designed first page.
+  PageControl.get_style_context()->add_class("velnor-tabs");
+  PageControl.set_scrollable(true);
+  PageControl.set_show_border(false);
+  PageControl.add_events(Gdk::BUTTON_PRESS_MASK);
+  SbMain.pack_start(PageControl, Gtk::PACK_EXPAND_WIDGET);
+  root_.pack_start(SbMain, Gtk::PACK_EXPAND_WIDGET);
+  root_.pack_start(StatusBar1, Gtk::PACK_SHRINK);
+
+  TabSheet1 = Gtk::make_managed<TTabSheet>();
+  WebBrowser1 = Gtk::make_managed<TWebbrowser>(*this);
+  TabSheet1->pack_start(*WebBrowser1, Gtk::PACK_EXPAND_WIDGET);
+  tabs_.AddFirst(TabSheet1);
+  switching_from_code_ = true;
+  PageControl.append_page(*TabSheet1, MakeTabLabel(*TabSheet1));
+  switching_from_code_ = false;
+  ConnectBrowser(*WebBrowser1, true);
+  WebBrowser1->set_has_tooltip(true);
+
+  // Navigation and highlight.
+  btnGo.signal_clicked().connect([this] { GoToAddress(); });
+  CmbURL.get_entry()->signal_activate().connect([this] { GoToAddress(); });
+  CmbURL.property_popup_shown().signal_changed().connect([this] {
+    if (CmbURL.property_popup_shown().get_value()) ReportFailures([this] { CmbURLDropDown(); });
+  });
+  btnBack.signal_clicked().connect([this] { btnBackClick(); });
+  BtnForward.signal_clicked().connect([this] { BtnForwardClick(); });
+  BtnStopNav.signal_clicked().connect([this] { BtnStopNavClick(); });
+  BtnRefresh.signal_clicked().connect([this] { ToolBtnRefreshClick(); });
+  BtnHome.signal_clicked().connect([this] { ToolBtnHomeClick(); });
+  edSearchAndHighlight.signal_changed().connect([this] { btnSearchAndHighlightClick(); });
+  edSearchAndHighlight.signal_key_press_event().connect(
+      [this](GdkEventKey* key) { return edSearchAndHighlightKeyDown(key->keyval); }, false);
+  btnSearchAndHighlight.signal_clicked().connect([this] { btnSearchAndHighlightClick(); });
+
+  // Tabs: user switches, presses on the strip, the popup menu.
+  // After the notebook has switched, so the new page is the current one.
+  PageControl.signal_switch_page().connect(
+      [this](Gtk::Widget*, guint index) {
+        if (switching_from_code_) return;
+        tabs_.Activate(static_cast<int>(index));
+        PageControlChange();
+      },
+      true);
+  PageControl.signal_button_press_event().connect([this](GdkEventButton* event) { return OnTabStripPress(event); },
+                                                   false);
+}
+
+void TfrmMyBrowser::LoadGlyphs() {
+  BtnStopNav.SetGlyph(LoadGlyph(glyphs::kStop));
+  BtnRefresh.SetGlyph(LoadGlyph(glyphs::kRefresh));
+  BtnHome.SetGlyph(LoadGlyph(glyphs::kHome));
+  btnSearchAndHighlight.SetGlyph(LoadGlyph(glyphs::kHighlightSearch));
+  if (auto go = LoadGlyph(glyphs::kGo)) {
+    btnGo.set_image(*Gtk::make_managed<Gtk::Image>(go));
+    btnGo.set_always_show_image(true);
+  }
+  ImageList1 = LoadGlyph(glyphs::kTabClose);
+  std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
+  for (auto name : {glyphs::kAppIcon16, glyphs::kAppIcon32, glyphs::kAppIcon48, glyphs::kAppIcon128})
+    if (auto icon = LoadGlyph(name)) icons.push_back(icon);
+  set_icon_list(icons);
+  // Going back and forward is not possible before the first page.
+  SetBackEnabled(false);
+  SetForwardEnabled(false);
+}
+
+void TfrmMyBrowser::FormCreate() {
+  // The toolkit double-buffers every widget already.
+  Application::Instance().SetHintHidePause(5000);
+  DiscardFailures([this] {
+    FillCaptionTable();
+    ApplyCaptions();
+    SetFloatingPointControl();
+    // The history menu, then the favorites menu, are created here.
+    FActiveBrowser = WebBrowser1;
+    WebBrowser1->GoHome();
+    LoadTypedUrls([this](const std::string& address) { CmbURL.append(address); });
+    MuteNavigationSound();
+  });
+}
+
+void TfrmMyBrowser::ApplyCaptions() {
+  SetCaption(FormatMainCaption(get_title(), CaptionTable.ProductName, AppVersion));
+  LblHightLight.set_text(CaptionTable.HighlightCaption);
+  btnBack.SetCaption(CaptionTable.BackCaption);
+  LblAdress.set_text(CaptionTable.AddressCaption);
+  SetItemCaption(InternetOptions1, CaptionTable.InternetOptionsCaption);
+  SetItemCaption(MnDemo, CaptionTable.DemoCaption);
+  SetItemCaption(VumoAbout, CaptionTable.AboutCaption);
+  SetItemCaption(MnExit, CaptionTable.ExitCaption);
+}
+
+void TfrmMyBrowser::FormShow() { FormResize(); }
+
+void TfrmMyBrowser::FormResize() {
+  const int width = get_allocated_width();
+  if (width <= 1 || width == last_width_) return;
+  last_width_ = width;
+  CmbURL.set_size_request(std::max(1, width - kAddressBoxMargin), 26);
+}
+
+void TfrmMyBrowser::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  DiscardFailures([] {
+    RestoreNavigationSound();
+    // The history menu is freed here.
+  });
+}
+
+void TfrmMyBrowser::SetCaption(const std::string& caption) { set_title(caption); }
+
+void TfrmMyBrowser::SetAddressText(const std::string& text) { CmbURL.get_entry()->set_text(text); }
+
+}  // namespace velnor

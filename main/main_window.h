@@ -1,0 +1,295 @@
+#pragma once
+// The main window: tool strips, address strip, the tab strip of browsers and
+// the status bar, with every handler the window runs.
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/label.h>
+#include <gtkmm/layout.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/separatormenuitem.h>
+#include <gtkmm/window.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/tab_strip_model.h"
+#include "platform/lifetime.h"
+#include "platform/ref_counted.h"
+#include "webbrowser/document.h"
+#include "webbrowser/web_browser.h"
+
+namespace velnor {
+
+class TfrmMyBrowser;
+
+// The browser of one tab: the control plus what the tab remembers of it.
+class TWebbrowser : public TWebBrowser {
+ public:
+  explicit TWebbrowser(TfrmMyBrowser& owner);
+  bool FCanGoForward = false;
+  bool FCanGoBack = false;
+  std::string FTitle;
+
+  // A page closing its own window closes the active tab.
+  void CloseRequested() override;
+
+ private:
+  TfrmMyBrowser& owner_;
+};
+
+class TTabLabel;
+
+// A page of the tab strip. Its first child is its browser.
+class TTabSheet : public Gtk::Box {
+ public:
+  TTabSheet();
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  // The browser when the first child is one, else null.
+  TWebbrowser* Browser();
+  void SetLabel(TTabLabel* label) { label_ = label; }
+  TTabLabel* Label() const { return label_; }
+
+ private:
+  std::string caption_;
+  TTabLabel* label_ = nullptr;
+};
+
+// The drawn caption of a tab; the window paints it.
+class TTabLabel : public Gtk::DrawingArea {
+ public:
+  TTabLabel(TfrmMyBrowser& window, TTabSheet& sheet);
+  // Sizes the tab for the sheet's caption and tells assistive technology.
+  void CaptionChanged();
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+ private:
+  TfrmMyBrowser& window_;
+  TTabSheet& sheet_;
+};
+
+// A flat button that keeps a tag saying whether it acts (0) or not (1).
+class TSpeedButton : public Gtk::Button {
+ public:
+  TSpeedButton(int width, int height);
+  int Tag = 0;
+  void SetGlyph(const Glib::RefPtr<Gdk::Pixbuf>& glyph);
+  void SetCaption(const std::string& caption);
+  void SetCaptionColor(const std::string& css_colour);
+  std::string CaptionColor() const { return caption_colour_; }
+  Glib::RefPtr<Gdk::Pixbuf> Glyph() const { return glyph_; }
+
+ private:
+  Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 2};
+  Gtk::Image image_;
+  Gtk::Label caption_;
+  Glib::RefPtr<Gdk::Pixbuf> glyph_;
+  std::string caption_colour_ = "#000000";
+};
+
+// A top-level item of the main menu, shown as a button of the menu tool bar.
+struct TTopMenuItem {
+  std::string Caption;
+  Gtk::Menu Submenu;
+};
+
+// The status bar: one text panel.
+class TStatusBar : public Gtk::Box {
+ public:
+  TStatusBar();
+  void SetPanelText(const std::string& text);
+  std::string PanelText() const;
+
+ private:
+  Gtk::Label panel_;
+};
+
+// Calls one method of the main window when the document calls it with the
+// default member id. Holds the window weakly: documents may outlive it.
+class TEventObject final : public IDispatch {
+ public:
+  using Method = void (TfrmMyBrowser::*)();
+  TEventObject(TfrmMyBrowser& window, Method method);
+  HRESULT GetTypeInfoCount(unsigned* count) override;
+  HRESULT GetTypeInfo(unsigned index, void** info) override;
+  HRESULT GetIDsOfNames(const char* const* names, unsigned count, DISPID* ids) override;
+  HRESULT Invoke(DISPID member, std::uint16_t flags, void* params, void* result) override;
+
+ private:
+  WeakRef<TfrmMyBrowser> window_;
+  Method method_;
+};
+
+// The document that carries the window's mouse-over sink.
+extern RefPtr<TDocument> CurrentDocument;
+
+class TfrmMyBrowser : public Gtk::Window {
+ public:
+  TfrmMyBrowser();
+  ~TfrmMyBrowser() override;
+
+  const LifetimeToken& Lifetime() const { return lifetime_; }
+
+  // --- start-up and shutdown ---
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void FormDestroy();
+  void ApplyCaptions();
+
+  // --- tabs ---
+  TWebbrowser* CurrentBrowser();
+  TTabSheet* OpenTab(const std::string& url, const std::string& caption);
+  void CloseTab1Click(Gtk::Widget* sender);
+  void PageControlChange();
+  void PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, int tab_index, const Gdk::Rectangle& rect,
+                          bool active);
+  // button: 1 left, 2 middle, 3 right; double: the press is a double click.
+  void PageControlMouseDown(unsigned button, bool double_click, int x, int y);
+  // The rectangle of a tab in the tab strip's coordinates.
+  Gdk::Rectangle TabRect(int tab_index);
+
+  // --- navigation ---
+  void GoToAddress();
+  void CmbURLDropDown();
+  void btnBackClick();
+  void BtnForwardClick();
+  void BtnStopNavClick();
+  void ToolBtnRefreshClick();
+  void ToolBtnHomeClick();
+  void SetBackEnabled(bool available);
+  void SetForwardEnabled(bool available);
+  void HistoryUrlSelected(Gtk::Widget* sender, const std::string& url);
+  void FavoriteUrlSelected(Gtk::Widget* sender, const std::string& url);
+
+  // --- browser events ---
+  void WebBrowser1TitleChange(TWebBrowser& sender, const std::string& title);
+  void WebBrowser1StatusTextChange(TWebBrowser& sender, const std::string& text);
+  void WebBrowser1CommandStateChange(TWebBrowser& sender, int command, bool enabled);
+  void WebBrowser1DownloadComplete(TWebBrowser& sender);
+  void WebBrowser1BeforeNavigate2(TWebBrowser& sender, const void* browser, const std::string& url, bool& cancel);
+  void WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string& url);
+  void WebBrowser1NewWindow2(TWebBrowser& sender, TWebBrowser*& new_browser, bool& cancel);
+  void DocumentMouseOver();
+
+  // --- keys and activation ---
+  // Returns whether the key was handled (F5 never is).
+  bool FormShortCut(guint keyval);
+  // The window went active or inactive; `other` is the window taking the
+  // activation when known (else the active window of this process is used).
+  void ActivationChanged(bool active, Gtk::Window* other);
+  void CloseBrowserErrorWindow(Gtk::Window& window);
+
+  // --- tools, help, highlight ---
+  void Extras1Click();
+  void N9Click();
+  void C1Click();
+  void InternetOptions1Click();
+  void EnableIfDocument(TWebBrowser* browser, Gtk::MenuItem& item);
+  void btnSearchAndHighlightClick();
+  bool edSearchAndHighlightKeyDown(guint keyval);
+  void MnExitClick();
+  void VumoAboutClick();
+  void MnDemoClick();
+  void OpenApplicationPath1Click();
+
+  // --- what the window shows (for tests and assistive technology) ---
+  TWebbrowser* WebBrowser1 = nullptr;
+  WeakRef<TWebbrowser> FActiveBrowser;
+
+  Gtk::Box ScrollBox1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Fixed SbTooBar;
+  Gtk::EventBox CoolBar1;
+  Gtk::Box ToolBarMenu{Gtk::ORIENTATION_HORIZONTAL};
+  TSpeedButton btnBack{67, 28};
+  TSpeedButton BtnForward{26, 26};
+  TSpeedButton BtnStopNav{20, 28};
+  TSpeedButton BtnRefresh{22, 29};
+  TSpeedButton BtnHome{27, 27};
+  Gtk::Label LblHightLight;
+  Gtk::Entry edSearchAndHighlight;
+  TSpeedButton btnSearchAndHighlight{22, 26};
+  Gtk::Box SbURL{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Layout UrlArea;
+  Gtk::Label LblAdress;
+  Gtk::ComboBoxText CmbURL{true};
+  Gtk::Box Panel1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button btnGo;
+  Gtk::Box SbMain{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Notebook PageControl;
+  TTabSheet* TabSheet1 = nullptr;
+  TStatusBar StatusBar1;
+
+  // The main menu, shown through the menu tool bar's buttons.
+  TTopMenuItem MnFavori, N34, N41, MnHistory, Extras1, MnHelp;
+  std::vector<Gtk::MenuButton*> ToolBarMenuButtons;
+  Gtk::MenuItem N36, N37, N38, N40, N39;
+  std::array<Gtk::MenuItem, 8> MailItems;
+  Gtk::SeparatorMenuItem N25;
+  Gtk::MenuItem N9, ViewSource1, InternetOptions1;
+  Gtk::MenuItem MnDemo, VumoAbout;
+  Gtk::SeparatorMenuItem N35;
+  Gtk::MenuItem MnExit;
+  Gtk::Menu PmApp;
+  Gtk::MenuItem OpenApplicationPath1;
+  Glib::RefPtr<Gdk::Pixbuf> ImageList1;  // the tab close glyph
+
+  // The tab strip's rules and its pages.
+  TabStripModel<TTabSheet>& Tabs() { return tabs_; }
+  TTabSheet* SheetOfTab(int index) { return tabs_.At(index); }
+
+ private:
+  void BuildLayout();
+  void LoadGlyphs();
+  void BuildMenus();
+  void BindToolBarMenu();
+  void ApplyStyle();
+  void ConnectBrowser(TWebbrowser& browser, bool before_navigate);
+  void InstallMouseOverSink(TWebBrowser& browser);
+  void ActivatePage(int index);
+  void RemovePage(TTabSheet& sheet);
+  Gtk::Widget& MakeTabLabel(TTabSheet& sheet);
+  bool OnTabStripPress(GdkEventButton* event);
+  void SetCaption(const std::string& caption);
+  void SetAddressText(const std::string& text);
+  void GoToServiceAddress(std::string_view address);
+
+  LifetimeToken lifetime_;
+  TabStripModel<TTabSheet> tabs_;
+  Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
+  bool switching_from_code_ = false;
+  bool destroyed_ = false;
+  int last_width_ = -1;
+  guint32 last_press_time_ = 0;
+  double last_press_x_ = -1000;
+  double last_press_y_ = -1000;
+  unsigned last_press_button_ = 0;
+};
+
+// The one main window of the process; null before it is made and after it
+// is gone.
+extern TfrmMyBrowser* frmMyBrowser;
+
+// Appends the typed addresses, in the order the registry keeps them. A value
+// that cannot be read as text ends the list with a failure.
+void LoadTypedUrls(const std::function<void(const std::string&)>& append);
+
+// Browser commands run through the document's command target.
+void ExecFind(TWebBrowser* browser);
+void ExecViewSource(TWebBrowser* browser);
+
+}  // namespace velnor

@@ -1,0 +1,104 @@
+// The address box, the navigation buttons and the menus that go somewhere.
+#include "main/browser_text.h"
+#include "main/main_window.h"
+#include "platform/browser_settings.h"
+#include "platform/guard.h"
+#include "platform/product_settings.h"
+#include "platform/registry.h"
+#include "system/bitmap_resources.h"
+#include "webbrowser/wb_funcs.h"
+
+namespace velnor {
+
+void LoadTypedUrls(const std::function<void(const std::string&)>& append) {
+  platform::TRegistry registry(platform::HKEY_CURRENT_USER);
+  if (!registry.OpenKey(browser_settings::kTypedUrlsKey, false)) return;
+  for (const std::string& name : registry.GetValueNames()) append(registry.ReadString(name));
+  registry.CloseKey();
+}
+
+void TfrmMyBrowser::GoToAddress() {
+  DiscardFailures([this] {
+    std::string address = CmbURL.get_entry()->get_text();
+    if (address.empty()) return;
+    NormalizeAddress(address);
+    // Remembered for the drop-down list, as the desktop's own address bar does;
+    // an unwritable setting does not stop the page from opening.
+    try {
+      browser_settings::RecordTypedUrl(address);
+    } catch (...) {
+    }
+    OpenTab(address, address);
+    WBFocus(CurrentBrowser());
+  });
+}
+
+void TfrmMyBrowser::CmbURLDropDown() {
+  CmbURL.remove_all();
+  LoadTypedUrls([this](const std::string& address) { CmbURL.append(address); });
+}
+
+void TfrmMyBrowser::btnBackClick() {
+  if (btnBack.Tag == 0) WBGoBack(CurrentBrowser());
+}
+
+void TfrmMyBrowser::BtnForwardClick() {
+  if (BtnForward.Tag == 0) WBGoForward(CurrentBrowser());
+}
+
+void TfrmMyBrowser::BtnStopNavClick() {
+  DiscardFailures([this] {
+    if (BtnStopNav.Tag == 0) WBStop(CurrentBrowser());
+  });
+}
+
+void TfrmMyBrowser::ToolBtnRefreshClick() {
+  DiscardFailures([this] {
+    WBRefresh(CurrentBrowser());
+    BtnStopNav.Tag = 0;
+  });
+}
+
+void TfrmMyBrowser::ToolBtnHomeClick() {
+  DiscardFailures([this] {
+    if (TWebbrowser* browser = CurrentBrowser()) browser->GoHome();
+  });
+}
+
+void TfrmMyBrowser::SetBackEnabled(bool available) {
+  DiscardFailures([&] {
+    Glib::RefPtr<Gdk::Pixbuf> glyph = btnBack.Glyph();
+    btnBack.Tag = available ? 0 : 1;
+    LoadBitmapResource(glyph, available ? "back" : "back2", "bmp");
+    btnBack.SetGlyph(glyph);
+    btnBack.SetCaptionColor(available ? "#000000" : "#808080");
+  });
+}
+
+void TfrmMyBrowser::SetForwardEnabled(bool available) {
+  DiscardFailures([&] {
+    Glib::RefPtr<Gdk::Pixbuf> glyph = BtnForward.Glyph();
+    BtnForward.Tag = available ? 0 : 1;
+    LoadBitmapResource(glyph, available ? "forward" : "forward2", "bmp");
+    BtnForward.SetGlyph(glyph);
+  });
+}
+
+void TfrmMyBrowser::GoToServiceAddress(std::string_view address) {
+  SetAddressText(std::string(address));
+  btnGo.clicked();
+}
+
+void TfrmMyBrowser::HistoryUrlSelected(Gtk::Widget*, const std::string& url) {
+  DiscardFailures([&] {
+    if (TWebbrowser* browser = CurrentBrowser()) browser->Navigate(url);
+  });
+}
+
+void TfrmMyBrowser::FavoriteUrlSelected(Gtk::Widget*, const std::string& url) {
+  DiscardFailures([&] {
+    if (TWebbrowser* browser = CurrentBrowser()) browser->Navigate(url);
+  });
+}
+
+}  // namespace velnor

@@ -1,0 +1,163 @@
+// The page command library against the real engine.
+#include <gtest/gtest.h>
+#include <glibmm/main.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <functional>
+
+#include "platform/application.h"
+#include "platform/browser_settings.h"
+#include "tests/fixtures/browser_harness.h"
+#include "tests/fixtures/input.h"
+#include "tests/fixtures/test_server.h"
+#include "webbrowser/browser_windows.h"
+#include "webbrowser/find_dialog.h"
+#include "webbrowser/options_dialog.h"
+#include "webbrowser/source_window.h"
+#include "webbrowser/wb_funcs.h"
+
+namespace velnor::testing {
+namespace {
+
+class WBFuncsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Application::Instance().ClearTermination(); }
+  TestServer server;
+  BrowserHarness harness;
+};
+
+struct Operation {
+  const char* name;
+  std::function<void(TWebBrowser*)> run;
+};
+
+const Operation kOperations[] = {
+    {"WBExecBrowserCommand find", [](TWebBrowser* b) { WBExecBrowserCommand(b, 1); }},
+    {"WBExecBrowserCommand source", [](TWebBrowser* b) { WBExecBrowserCommand(b, 2); }},
+    {"WBShowInternetOptions", [](TWebBrowser* b) { WBShowInternetOptions(b); }},
+    {"WBWaitReady", [](TWebBrowser* b) { WBWaitReady(b); }},
+    {"WBFocus", [](TWebBrowser* b) { WBFocus(b); }},
+    {"WBGoBack", [](TWebBrowser* b) { WBGoBack(b); }},
+    {"WBGoForward", [](TWebBrowser* b) { WBGoForward(b); }},
+    {"WBStop", [](TWebBrowser* b) { WBStop(b); }},
+    {"WBRefresh", [](TWebBrowser* b) { WBRefresh(b); }},
+    {"WBSetBorder", [](TWebBrowser* b) { WBSetBorder(b, kBorderNone); }},
+    {"WBSetScrollBars", [](TWebBrowser* b) { WBSetScrollBars(b, true); }},
+};
+
+TEST_F(WBFuncsTest, EveryOperationOnANullBrowserOrOneWithoutADocumentDoesNothing) {
+  EXPECT_FALSE(WBDocumentReady(nullptr));
+  EXPECT_FALSE(WBDocumentReady(harness.BrowserPtr()));
+  for (const Operation& op : kOperations) {
+    op.run(nullptr);
+    op.run(harness.BrowserPtr());
+    // Doing nothing: the control never even made its engine view, and no
+    // window of its own came up.
+    EXPECT_FALSE(harness.Browser().HasView()) << op.name;
+    EXPECT_EQ(harness.Browser().Document(), nullptr) << op.name;
+    EXPECT_EQ(Gtk::Window::list_toplevels().size(), 1u) << op.name;
+  }
+}
+
+TEST_F(WBFuncsTest, RefreshReloadsCompletelyOnlyWithCtrlHeld) {
+  harness.Load(server.Url("/title?t=r"));
+  const auto reload = [&](GdkModifierType state) {
+    const int before = server.Hits("/title");
+    DuringEvent(state, [&] { WBRefresh(harness.BrowserPtr()); });
+    RunUntil([&] { return server.Hits("/title") > before; }, "the reload to reach the server");
+    harness.WaitForTopComplete(harness.Events().top_complete + 1);
+    return server.LastRequestHeader("/title", "Cache-Control") + "|" + server.LastRequestHeader("/title", "Pragma");
+  };
+  EXPECT_EQ(reload(static_cast<GdkModifierType>(0)).find("no-cache"), std::string::npos);
+  EXPECT_NE(reload(GDK_CONTROL_MASK).find("no-cache"), std::string::npos);
+}
+
+TEST_F(WBFuncsTest, BorderAndScrollBarStylesGoOnTheBody) {
+  server.AddPage("/styled", "<body style='border-style: dotted; overflow: scroll'>x</body>");
+  harness.Load(server.Url("/styled"));
+  const auto border = [&] { return harness.Evaluate("document.body.style.borderStyle"); };
+  const auto overflow = [&] { return harness.Evaluate("document.body.style.overflow"); };
+  const struct {
+    int mode;
+    const char* style;
+  } modes[] = {{kBorderNone, "none"}, {kBorderDefault, ""}, {kBorderNone, "none"}, {7, ""}};
+  for (const auto& m : modes) {
+    WBSetBorder(harness.BrowserPtr(), m.mode);
+    RunUntil([&] { return border() == m.style; }, "border style " + std::string(m.style));
+  }
+  WBSetScrollBars(harness.BrowserPtr(), true);
+  RunUntil([&] { return overflow() == "hidden"; }, "hidden overflow");
+  WBSetScrollBars(harness.BrowserPtr(), false);
+  RunUntil([&] { return overflow().empty(); }, "default overflow");
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(WBFuncsTest, WaitingForASlowPageUsesAlmostNoProcessor) {
+  harness.Load(server.Url("/title?t=warm"));  // the web process is up
+  harness.Browser().Navigate(server.Url("/slow?ms=2000"));
+  const double cpu_before = ProcessorSeconds();
+  const auto wall_before = std::chrono::steady_clock::now();
+  WBWaitReady(harness.BrowserPtr());
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+  const double cpu = ProcessorSeconds() - cpu_before;
+  EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_COMPLETE);
+  EXPECT_GE(wall, 1.5);
+  EXPECT_LT(cpu, wall * 0.25) << "the wait spun: " << cpu << " s of processor in " << wall << " s";
+}
+
+TEST_F(WBFuncsTest, WaitEndsWhenTheBrowserIsDestroyed) {
+  harness.Browser().Navigate(server.Url("/slow?ms=30000"));
+  Glib::signal_timeout().connect_once([&] { harness.DestroyBrowser(); }, 200);
+  const auto start = std::chrono::steady_clock::now();
+  WBWaitReady(harness.BrowserPtr());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(harness.BrowserPtr(), nullptr);
+}
+
+TEST_F(WBFuncsTest, WaitEndsWhenTheApplicationTerminates) {
+  harness.Browser().Navigate(server.Url("/slow?ms=30000"));
+  Glib::signal_timeout().connect_once([] { Application::Instance().Terminate(); }, 200);
+  const auto start = std::chrono::steady_clock::now();
+  WBWaitReady(harness.BrowserPtr());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_TRUE(harness.Browser().Busy());
+  harness.Browser().Stop();
+}
+
+TEST_F(WBFuncsTest, TheBrowserCommandsOpenTheControlsWindows) {
+  // A page in GBK, as many Chinese sites still are.
+  server.AddPage("/gbk", "<html><head><title>gbk</title></head><body>\xC4\xE3\xBA\xC3</body></html>",
+                 "text/html; charset=gbk");
+  harness.Load(server.Url("/gbk"));
+  WBExecBrowserCommand(harness.BrowserPtr(), kBrowserCommandViewSource);
+  BrowserWindows* windows = harness.Browser().Windows();
+  ASSERT_NE(windows, nullptr);
+  ASSERT_NE(windows->Source(), nullptr);
+  RunUntil([&] { return windows->Source()->Loaded(); }, "the page source");
+  EXPECT_NE(windows->Source()->Text().find("<body>你好</body>"), std::string::npos) << windows->Source()->Text();
+  EXPECT_TRUE(windows->Source()->get_visible());
+
+  WBExecBrowserCommand(harness.BrowserPtr(), kBrowserCommandFind);
+  ASSERT_NE(windows->Find(), nullptr);
+  EXPECT_TRUE(windows->Find()->get_visible());
+  windows->Find()->TextBox().set_text("你好");
+  windows->Find()->FindNext();
+  RunUntil([&] { return windows->Find()->MatchCount() == 1; }, "the find dialog to count the match");
+
+  WBShowInternetOptions(harness.BrowserPtr());
+  ASSERT_NE(windows->Options(), nullptr);
+  EXPECT_TRUE(windows->Options()->get_visible());
+  windows->Options()->HomePage().set_text(server.Url("/title?t=new-home"));
+  ASSERT_TRUE(windows->Options()->Apply());
+  EXPECT_EQ(browser_settings::ReadStartPage(), server.Url("/title?t=new-home"));
+}
+
+}  // namespace
+}  // namespace velnor::testing

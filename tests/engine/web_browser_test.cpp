@@ -1,0 +1,202 @@
+// The browser control against the real engine and a local server.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/browser_settings.h"
+#include "tests/fixtures/browser_harness.h"
+#include "tests/fixtures/input.h"
+#include "tests/fixtures/test_server.h"
+#include "tests/fixtures/temp_home.h"
+#include "webbrowser/wb_funcs.h"
+
+namespace velnor::testing {
+namespace {
+
+class WebBrowserTest : public ::testing::Test {
+ protected:
+  TestServer server;
+  BrowserHarness harness;
+};
+
+TEST_F(WebBrowserTest, AFreshControlHasNoDocumentAndIsComplete) {
+  TWebBrowser& browser = harness.Browser();
+  EXPECT_EQ(browser.Document(), nullptr);
+  EXPECT_EQ(browser.ReadyState(), READYSTATE_COMPLETE);
+  EXPECT_FALSE(browser.Busy());
+  EXPECT_EQ(browser.LocationURL(), "");
+  EXPECT_EQ(browser.Application(), &browser);
+}
+
+TEST_F(WebBrowserTest, ALoadRaisesItsEventsAndLeavesADocument) {
+  const std::string url = server.Url("/title?t=Hello");
+  harness.Browser().Navigate(url);
+  EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_LOADING);
+  EXPECT_TRUE(harness.Browser().Busy());
+  ASSERT_TRUE(harness.WaitForTopComplete(1));
+  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "Hello"; },
+           "the title");
+  const BrowserEvents& events = harness.Events();
+  ASSERT_FALSE(events.before_navigate.empty());
+  EXPECT_EQ(events.before_navigate.front(), url);
+  EXPECT_GE(events.download_complete, 1);
+  EXPECT_FALSE(events.status.empty());
+  EXPECT_NE(harness.Browser().Document(), nullptr);
+  EXPECT_EQ(harness.Browser().LocationURL(), url);
+  EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_COMPLETE);
+}
+
+TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {
+  harness.Load(server.Url("/frames"));
+  RunUntil([&] { return harness.Events().frame_complete >= 2; }, "both frames to complete");
+  EXPECT_EQ(harness.Events().top_complete, 1);
+}
+
+TEST_F(WebBrowserTest, CommandStateFollowsHistory) {
+  harness.Load(server.Url("/title?t=one"));
+  EXPECT_FALSE(harness.Events().can_go_back);
+  harness.Load(server.Url("/title?t=two"));
+  RunUntil([&] { return harness.Events().can_go_back; }, "back to become possible");
+  harness.Browser().GoBack();
+  RunUntil([&] { return harness.Events().can_go_forward; }, "forward to become possible");
+}
+
+TEST_F(WebBrowserTest, CancellingBeforeNavigateStopsTheLoad) {
+  harness.Browser().OnBeforeNavigate2.connect(
+      [](TWebBrowser&, const void*, const std::string& url, bool& cancel) {
+        cancel = url.find("blocked") != std::string::npos;
+      });
+  harness.Load(server.Url("/title?t=first"));
+  harness.Browser().Navigate(server.Url("/title?t=blocked"));
+  RunUntil([&] { return !harness.Browser().Busy(); }, "the cancelled load to end");
+  RunFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(server.Hits("/title"), 1);
+  EXPECT_EQ(harness.Browser().LocationURL(), server.Url("/title?t=first"));
+}
+
+TEST_F(WebBrowserTest, GoHomeUsesTheConfiguredStartPageOrABlankPage) {
+  harness.Browser().GoHome();
+  RunUntil([&] { return harness.Browser().LocationURL() == "about:blank" && !harness.Browser().Busy(); },
+           "the blank page of a fresh profile");
+  browser_settings::WriteStartPage(server.Url("/title?t=home"));
+  harness.Browser().GoHome();
+  RunUntil([&] { return harness.Browser().LocationURL() == server.Url("/title?t=home"); }, "the start page");
+}
+
+TEST_F(WebBrowserTest, NavigateOpensALocalPathAsAFile) {
+  const auto file = UseTemporaryHome() / "local page.html";
+  std::ofstream(file) << "<title>local</title><p>on disk</p>";
+  harness.Load(file.string());
+  EXPECT_EQ(harness.Browser().LocationURL().rfind("file:///", 0), 0u) << harness.Browser().LocationURL();
+  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "local"; },
+           "the local page's title");
+}
+
+TEST_F(WebBrowserTest, AnUntitledPageIsKnownByItsAddress) {
+  const std::string url = server.Url("/blank");
+  harness.Load(url);
+  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == url; },
+           "the address as the title");
+}
+
+TEST_F(WebBrowserTest, AScriptClosingItsWindowAsksTheControlToClose) {
+  struct Closing : TWebBrowser {
+    int requests = 0;
+    void CloseRequested() override { ++requests; }
+  };
+  Gtk::Window window;
+  auto* browser = Gtk::make_managed<Closing>();
+  window.add(*browser);
+  window.show_all();
+  server.AddPage("/close", "<title>closing</title><script>window.close()</script>");
+  browser->Navigate(server.Url("/close"));
+  RunUntil([&] { return browser->requests > 0; }, "the close request");
+}
+
+TEST_F(WebBrowserTest, ACrashedPageSaysSoKeepsItsAddressAndReloads) {
+  const std::string url = server.Url("/title?t=crash");
+  harness.Load(url);
+  bool terminated = false;
+  g_signal_connect_swapped(harness.Browser().View(), "web-process-terminated", G_CALLBACK(+[](bool* flag) {
+                             *flag = true;
+                           }),
+                           &terminated);
+  webkit_web_view_terminate_web_process(harness.Browser().View());
+  RunUntil([&] { return terminated; }, "the crash to be noticed");
+  EXPECT_TRUE(harness.Browser().CrashNoticeShown());
+  EXPECT_EQ(harness.Browser().LocationURL(), url);
+  harness.Browser().Refresh();
+  ASSERT_TRUE(harness.WaitForTopComplete(2));
+  EXPECT_EQ(harness.Browser().LocationURL(), url);
+  EXPECT_EQ(harness.Evaluate("document.title"), "crash");
+  EXPECT_FALSE(harness.Browser().CrashNoticeShown());
+}
+
+// The page's own scripts see nothing of the browser's: no message handler in
+// their world, and their synthetic events are not reported.
+TEST_F(WebBrowserTest, PageScriptsCannotReachTheBrowsersHandler) {
+  harness.Load(server.Url("/title?t=x"));
+  EXPECT_EQ(harness.Evaluate("typeof (window.webkit && window.webkit.messageHandlers && "
+                             "window.webkit.messageHandlers.velnorPage)"),
+            "undefined");
+}
+
+TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {
+  server.AddPage("/hover",
+                 "<body style='margin:0'><a id=l href='raw/target?x=1' style='display:block;width:300px;"
+                 "height:100px'>link</a><img id=i src='pic.png' style='display:block;width:300px;height:100px'>"
+                 "<script>setInterval(() => document.getElementById('l').dispatchEvent("
+                 "new MouseEvent('mouseover', {bubbles: true})), 20)</script></body>");
+  harness.Load(server.Url("/hover"));
+  RefPtr<TDocument> document = harness.Browser().Document();
+  ASSERT_TRUE(document);
+  std::vector<std::string> seen;
+  struct Recorder final : IDispatch {
+    TDocument* document;
+    std::vector<std::string>* seen;
+    HRESULT GetTypeInfoCount(unsigned*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(unsigned, void**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(const char* const*, unsigned, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, std::uint16_t, void*, void*) override {
+      auto event = document->parentWindow().event();
+      if (event && event->srcElement) {
+        const auto& e = *event->srcElement;
+        seen->push_back(e.tagName + " " + e.getAttribute("href").value_or("-") + " " +
+                        e.getAttribute("src").value_or("-"));
+      }
+      return S_OK;
+    }
+  };
+  auto recorder = MakeRef<Recorder>();
+  recorder->document = document.get();
+  recorder->seen = &seen;
+  document->SetOnMouseOver(recorder);
+  RunFor(std::chrono::milliseconds(300));  // the page's fake events come and go
+  EXPECT_TRUE(seen.empty()) << seen.front();
+
+  GtkWidget* view = GTK_WIDGET(harness.Browser().View());
+  MoveMouse(view, 50, 50);
+  RunUntil([&] { return !seen.empty(); }, "the mouse-over on the link");
+  EXPECT_EQ(seen.back(), "A raw/target?x=1 -");
+  MoveMouse(view, 50, 150);
+  RunUntil([&] { return seen.back() != "A raw/target?x=1 -"; }, "the mouse-over on the image");
+  EXPECT_EQ(seen.back(), "IMG - pic.png");
+}
+
+TEST_F(WebBrowserTest, ASecondDocumentDropsTheFirstsSink) {
+  harness.Load(server.Url("/title?t=a"));
+  RefPtr<TDocument> first = harness.Browser().Document();
+  harness.Load(server.Url("/title?t=b"));
+  RefPtr<TDocument> second = harness.Browser().Document();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(first->IsCurrent());
+  EXPECT_TRUE(second->IsCurrent());
+  EXPECT_EQ(first->Browser(), nullptr);  // the old document acts on nothing
+}
+
+}  // namespace
+}  // namespace velnor::testing

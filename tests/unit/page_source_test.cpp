@@ -1,0 +1,39 @@
+// Decoding a page's bytes for the source window.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include "webbrowser/browser_windows.h"
+
+namespace velnor {
+namespace {
+
+TEST(DecodePageSource, FollowsTheServerThenTheMetaTagThenTheBytes) {
+  const std::string gbk_hello = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
+  const struct {
+    std::string bytes;
+    std::string charset;
+    std::string text;
+  } cases[] = {
+      {gbk_hello, "gbk", "你好"},
+      {gbk_hello, "GB2312", "你好"},
+      {"<meta charset=\"gb2312\">" + gbk_hello, "", "<meta charset=\"gb2312\">你好"},
+      {"<meta http-equiv=Content-Type content='text/html; charset=GBK'>" + gbk_hello, "",
+       "<meta http-equiv=Content-Type content='text/html; charset=GBK'>你好"},
+      {"plain UTF-8 你好", "", "plain UTF-8 你好"},
+      {gbk_hello, "", "你好"},  // not UTF-8, nothing declared: the Chinese legacy code page
+      {"caf\xE9", "iso-8859-1", "café"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodePageSource(c.bytes, c.charset), c.text) << c.charset;
+}
+
+TEST(DecodePageSource, NeverFailsOnBrokenBytes) {
+  // A truncated GBK character and a bogus charset name still give valid text.
+  const std::string text = DecodePageSource("ok\xC4", "gbk");
+  EXPECT_TRUE(g_utf8_validate(text.c_str(), -1, nullptr));
+  EXPECT_EQ(text.substr(0, 2), "ok");
+  EXPECT_EQ(DecodePageSource("abc", "no-such-charset"), "abc");
+}
+
+}  // namespace
+}  // namespace velnor

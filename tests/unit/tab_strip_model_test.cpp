@@ -1,0 +1,76 @@
+// The tab strip's rules, driven without any widget.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "main/tab_strip_model.h"
+
+namespace velnor {
+namespace {
+
+struct Page {
+  int id;
+};
+
+class TabStripModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { model.AddFirst(&pages[0]); }
+  std::array<Page, 6> pages{{{0}, {1}, {2}, {3}, {4}, {5}}};
+  TabStripModel<Page> model;
+
+  std::vector<int> Order() const {
+    std::vector<int> ids;
+    for (int i = 0; i < model.Count(); ++i) ids.push_back(model.At(i)->id);
+    return ids;
+  }
+  // Opening a page: after the active one, then activated.
+  void Open(Page& page) { model.Activate(model.InsertAfterActive(&page)); }
+};
+
+TEST_F(TabStripModelTest, ANewPageGoesRightAfterTheActiveOne) {
+  Open(pages[1]);
+  Open(pages[2]);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2}));
+  model.Activate(0);
+  Open(pages[3]);  // page 0 active: the new page is at 1, the others move right
+  EXPECT_EQ(Order(), (std::vector<int>{0, 3, 1, 2}));
+  EXPECT_EQ(model.ActiveIndex(), 1);
+}
+
+TEST_F(TabStripModelTest, ClosingAPageActivatesTheOneBefore) {
+  Open(pages[1]);
+  Open(pages[2]);
+  Open(pages[3]);
+  model.Activate(2);
+  const auto decision = model.DecideCloseActive();
+  EXPECT_FALSE(decision.keep_and_blank);
+  EXPECT_EQ(decision.remove_index, 2);
+  EXPECT_EQ(decision.activate_index, 1);
+  ASSERT_TRUE(model.Remove(decision.remove_index));
+  model.Activate(decision.activate_index);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(model.Active()->id, 1);
+}
+
+TEST_F(TabStripModelTest, TheFirstPageIsNeverRemoved) {
+  Open(pages[1]);
+  model.Activate(0);
+  const auto decision = model.DecideCloseActive();
+  EXPECT_TRUE(decision.keep_and_blank);
+  EXPECT_EQ(decision.remove_index, -1);
+  EXPECT_FALSE(model.Remove(0));
+  EXPECT_EQ(model.Count(), 2);
+}
+
+TEST_F(TabStripModelTest, RemovingAnotherPageKeepsTheActivePageActive) {
+  Open(pages[1]);
+  Open(pages[2]);
+  Open(pages[3]);  // active: 3 at index 3
+  ASSERT_TRUE(model.Remove(1));
+  EXPECT_EQ(model.Active()->id, 3);
+  EXPECT_EQ(model.IndexOf(&pages[3]), 2);
+  EXPECT_EQ(model.IndexOf(&pages[1]), -1);
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,106 @@
+#include "webbrowser/browser_windows.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <regex>
+
+#include "platform/gobject_ref.h"
+#include "webbrowser/find_dialog.h"
+#include "webbrowser/options_dialog.h"
+#include "webbrowser/source_window.h"
+#include "webbrowser/web_browser.h"
+
+namespace velnor {
+
+BrowserWindows::BrowserWindows(TWebBrowser& browser) : browser_(browser) {}
+BrowserWindows::~BrowserWindows() = default;
+
+void BrowserWindows::ShowFind() {
+  if (!find_) find_ = std::make_unique<FindDialog>(browser_);
+  find_->Open();
+}
+
+void BrowserWindows::ShowSource() {
+  if (!source_) source_ = std::make_unique<SourceWindow>(browser_);
+  source_->Open();
+}
+
+void BrowserWindows::ShowOptions() {
+  if (!options_) options_ = std::make_unique<OptionsDialog>(browser_);
+  options_->Open();
+}
+
+namespace {
+
+std::string MetaCharset(std::string_view bytes) {
+  // The declaration must sit near the top of the page.
+  const std::string head(bytes.substr(0, 4096));
+  static const std::regex charset(R"(<meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))", std::regex::icase);
+  std::smatch match;
+  if (std::regex_search(head, match, charset)) return match[1].str();
+  return "";
+}
+
+// An iconv descriptor that closes itself.
+class Converter {
+ public:
+  explicit Converter(const char* from) : cd_(g_iconv_open("UTF-8", from)) {}
+  ~Converter() {
+    if (ok()) g_iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<GIConv>(-1); }
+  GIConv get() const { return cd_; }
+
+ private:
+  GIConv cd_;
+};
+
+// Decodes as much as the charset allows; a byte it cannot read becomes U+FFFD.
+std::optional<std::string> Convert(std::string_view bytes, const std::string& charset) {
+  if (charset.empty()) return std::nullopt;
+  std::string from = charset;
+  std::transform(from.begin(), from.end(), from.begin(), [](unsigned char c) { return std::toupper(c); });
+  // Pages that say GB2312 or GBK are written in its superset more often than not.
+  if (from == "GB2312" || from == "GBK" || from == "X-GBK") from = "GB18030";
+  if (from == "UTF-8" || from == "UTF8") {
+    GCharPtr valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+    return std::string(valid.get());
+  }
+  Converter converter(from.c_str());
+  if (!converter.ok()) return std::nullopt;
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  char* in = const_cast<char*>(bytes.data());
+  gsize in_left = bytes.size();
+  char buffer[4096];
+  while (in_left > 0) {
+    char* out_at = buffer;
+    gsize out_left = sizeof buffer;
+    const gsize result = g_iconv(converter.get(), &in, &in_left, &out_at, &out_left);
+    out.append(buffer, static_cast<std::size_t>(out_at - buffer));
+    if (result != static_cast<gsize>(-1)) continue;
+    if (errno == E2BIG) continue;
+    out += "\xEF\xBF\xBD";
+    ++in;
+    --in_left;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DecodePageSource(std::string_view bytes, std::string_view declared_charset) {
+  if (auto text = Convert(bytes, std::string(declared_charset))) return *text;
+  if (auto text = Convert(bytes, MetaCharset(bytes))) return *text;
+  if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return std::string(bytes);
+  if (auto text = Convert(bytes, "GB18030")) return *text;
+  GCharPtr valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+  return valid.get();
+}
+
+}  // namespace velnor

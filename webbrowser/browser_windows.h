@@ -1,0 +1,45 @@
+#pragma once
+// The browser control's own windows: the find dialog, the page source window
+// and the options dialog. None of them runs a nested loop: they are shown and
+// left to the main loop, and go away with the control that owns them.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+class TWebBrowser;
+class FindDialog;
+class SourceWindow;
+class OptionsDialog;
+
+class BrowserWindows {
+ public:
+  explicit BrowserWindows(TWebBrowser& browser);
+  ~BrowserWindows();
+  BrowserWindows(const BrowserWindows&) = delete;
+  BrowserWindows& operator=(const BrowserWindows&) = delete;
+
+  void ShowFind();
+  void ShowSource();
+  void ShowOptions();
+
+  // For tests: the windows made so far (null until first shown).
+  FindDialog* Find() const { return find_.get(); }
+  SourceWindow* Source() const { return source_.get(); }
+  OptionsDialog* Options() const { return options_.get(); }
+
+ private:
+  TWebBrowser& browser_;
+  std::unique_ptr<FindDialog> find_;
+  std::unique_ptr<SourceWindow> source_;
+  std::unique_ptr<OptionsDialog> options_;
+};
+
+// Turns the bytes of a page's main resource into UTF-8 text: the charset the
+// server named, else the one the page declares in a meta tag, else UTF-8 when
+// the bytes are valid UTF-8, else GB18030. Never fails; undecodable bytes
+// become replacement characters.
+std::string DecodePageSource(std::string_view bytes, std::string_view declared_charset);
+
+}  // namespace velnor

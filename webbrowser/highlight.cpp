@@ -1,0 +1,26 @@
+#include "webbrowser/highlight.h"
+
+#include "platform/guard.h"
+#include "webbrowser/page_scripts.h"
+#include "webbrowser/web_browser.h"
+
+namespace velnor {
+
+void WBSearchAndHighlight(TWebBrowser* browser, const std::string& text, std::function<void(int marks)> done) {
+  bool started = false;
+  DiscardFailures([&] {
+    if (!browser || browser->Busy() || !browser->Document() || text.empty()) return;
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text.c_str()));
+    browser->RunPageFunction(page_scripts::kHighlight, g_variant_builder_end(&arguments),
+                             [done](JSCValue* result) {
+                               if (!done) return;
+                               done(result && jsc_value_is_number(result) ? jsc_value_to_int32(result) : -1);
+                             });
+    started = true;
+  });
+  if (!started && done) done(-1);
+}
+
+}  // namespace velnor

@@ -1,0 +1,130 @@
+#include "webbrowser/options_dialog.h"
+
+#include "platform/browser_settings.h"
+#include "webbrowser/web_browser.h"
+#include "webbrowser/web_context.h"
+
+namespace velnor {
+namespace {
+
+std::function<void()>& HistoryClearer() {
+  static std::function<void()> clear;
+  return clear;
+}
+
+}  // namespace
+
+void OptionsDialog::SetHistoryClearer(std::function<void()> clear) { HistoryClearer() = std::move(clear); }
+
+OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
+  set_title("Internet 选项");
+  set_modal(true);
+  set_resizable(false);
+  set_border_width(8);
+  if (auto* top = dynamic_cast<Gtk::Window*>(browser.get_toplevel())) set_transient_for(*top);
+
+  home_label_.set_mnemonic_widget(home_);
+  home_.set_hexpand(true);
+  home_.set_width_chars(40);
+  home_grid_.set_row_spacing(6);
+  home_grid_.set_column_spacing(6);
+  home_grid_.set_border_width(8);
+  home_grid_.attach(home_label_, 0, 0);
+  home_grid_.attach(home_, 1, 0);
+  home_buttons_.pack_end(use_blank_, Gtk::PACK_SHRINK);
+  home_buttons_.pack_end(use_current_, Gtk::PACK_SHRINK);
+  home_grid_.attach(home_buttons_, 0, 1, 2, 1);
+  home_frame_.add(home_grid_);
+
+  days_.set_range(0, 999);
+  days_.set_increments(1, 10);
+  days_.set_digits(0);
+  days_label_.set_mnemonic_widget(days_);
+  history_grid_.set_row_spacing(6);
+  history_grid_.set_column_spacing(6);
+  history_grid_.set_border_width(8);
+  history_grid_.attach(days_label_, 0, 0);
+  history_grid_.attach(days_, 1, 0);
+  clear_buttons_.pack_end(clear_site_data_, Gtk::PACK_SHRINK);
+  clear_buttons_.pack_end(clear_typed_, Gtk::PACK_SHRINK);
+  clear_buttons_.pack_end(clear_history_, Gtk::PACK_SHRINK);
+  history_grid_.attach(clear_buttons_, 0, 1, 2, 1);
+  history_frame_.add(history_grid_);
+
+  status_.set_xalign(0);
+  Gtk::Box* area = get_content_area();
+  area->set_spacing(8);
+  area->pack_start(home_frame_, Gtk::PACK_SHRINK);
+  area->pack_start(history_frame_, Gtk::PACK_SHRINK);
+  area->pack_start(status_, Gtk::PACK_SHRINK);
+  add_button("确定", Gtk::RESPONSE_OK);
+  add_button("取消", Gtk::RESPONSE_CANCEL);
+  add_button("应用(_A)", Gtk::RESPONSE_APPLY);
+  set_default_response(Gtk::RESPONSE_OK);
+  show_all_children();
+
+  use_current_.signal_clicked().connect([this] { home_.set_text(browser_.LocationURL()); });
+  use_blank_.signal_clicked().connect([this] { home_.set_text("about:blank"); });
+  clear_history_.signal_clicked().connect([this] {
+    if (HistoryClearer()) HistoryClearer()();
+    Tell("历史记录已删除。", false);
+  });
+  clear_typed_.signal_clicked().connect([this] {
+    try {
+      browser_settings::ClearTypedUrls();
+      Tell("地址栏记录已清除。", false);
+    } catch (const std::exception& e) {
+      Tell(std::string("无法清除地址栏记录：") + e.what(), true);
+    }
+  });
+  clear_site_data_.signal_clicked().connect([this] {
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(SharedWebContext());
+    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+    Tell("Cookie 和缓存已删除。", false);
+  });
+  signal_response().connect([this](int response) { OnResponse(response); });
+}
+
+void OptionsDialog::Open() {
+  std::string home;
+  try {
+    home = browser_settings::ReadStartPage();
+  } catch (...) {
+    // An unreadable setting shows as empty; saving will say what is wrong.
+  }
+  home_.set_text(home);
+  days_.set_value(browser_settings::ReadHistoryDays());
+  status_.set_text("");
+  show();
+  present();
+}
+
+bool OptionsDialog::Apply() {
+  try {
+    browser_settings::WriteStartPage(home_.get_text());
+    browser_settings::WriteHistoryDays(days_.get_value_as_int());
+    return true;
+  } catch (const std::exception& e) {
+    Tell(std::string("无法保存设置：") + e.what(), true);
+    return false;
+  }
+}
+
+void OptionsDialog::OnResponse(int response) {
+  if (response == Gtk::RESPONSE_APPLY) {
+    Apply();
+    return;
+  }
+  if (response == Gtk::RESPONSE_OK && !Apply()) return;
+  hide();
+}
+
+void OptionsDialog::Tell(const std::string& message, bool error) {
+  status_.set_text(message);
+  if (!error) return;
+  error_box_ = std::make_unique<Gtk::MessageDialog>(*this, message, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
+  error_box_->signal_response().connect([this](int) { error_box_->hide(); });
+  error_box_->show();
+}
+
+}  // namespace velnor

@@ -1,0 +1,142 @@
+#pragma once
+// Scripts the browser runs in pages. They live in their own script world, so
+// the page's scripts can neither see them nor post to their message handler,
+// and every value reaches them as an argument.
+
+namespace velnor::page_scripts {
+
+// Name of the isolated script world and of its message handler.
+inline constexpr const char* kWorld = "velnor";
+inline constexpr const char* kHandler = "velnorPage";
+
+// Injected into every frame at document start. Reports, for trusted events
+// only: the element the mouse moved onto (tag, raw href and src attributes,
+// the resolved link under it), leaving a link, and frames finishing loading.
+inline constexpr const char* kObserver = R"JS((() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velnorPage;
+  if (!handler) return;
+  const top = window === window.top;
+  const cap = (value) => (typeof value === 'string' && value.length > 4096) ? value.slice(0, 4096) : value;
+  const linkOf = (node) => (node && node.closest) ? node.closest('a[href], area[href]') : null;
+  addEventListener('mouseover', (event) => {
+    if (!event.isTrusted || !(event.target instanceof Element)) return;
+    const element = event.target;
+    const link = linkOf(element);
+    handler.postMessage({
+      kind: 'over', top,
+      tag: element.tagName,
+      href: cap(element.getAttribute('href')),
+      src: cap(element.getAttribute('src')),
+      link: link ? cap(link.href) : null,
+    });
+  }, true);
+  addEventListener('mouseout', (event) => {
+    if (!event.isTrusted) return;
+    const link = linkOf(event.target);
+    if (link && !(event.relatedTarget && link.contains(event.relatedTarget)))
+      handler.postMessage({kind: 'leave-link', top});
+  }, true);
+  if (!top)
+    addEventListener('load', () => handler.postMessage({kind: 'frame-complete', top, url: location.href}));
+})();)JS";
+
+// Arguments: property (a style property name), value.
+inline constexpr const char* kSetBodyStyle =
+    "if (document.body) document.body.style[property] = value;";
+
+// Brings the page's window forward for keyboard input.
+inline constexpr const char* kFocusWindow = "window.focus();";
+
+}  // namespace velnor::page_scripts
+
+namespace velnor::page_scripts {
+
+// Marks every occurrence of `text` in the body, ignoring case, inside longer
+// words too, from the start of the body to its end, and leaves the view on
+// the last one. Occurrences may run across inline elements (and across the
+// marks of earlier passes, which then nest); a line break between blocks
+// ends an occurrence. Matches are found on a snapshot of the text, so the
+// pass always ends. Returns the number of marks made.
+// Argument: text.
+inline constexpr const char* kHighlight = R"JS(
+const body = document.body;
+if (!body || typeof text !== 'string' || text.length === 0) return 0;
+const skipped = new Set(['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEMPLATE', 'TEXTAREA', 'TITLE', 'SELECT', 'OPTION']);
+const blocks = new Set(['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'BODY', 'CAPTION', 'CENTER', 'DD', 'DIV',
+  'DL', 'DT', 'FIELDSET', 'FIGCAPTION', 'FIGURE', 'FOOTER', 'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER',
+  'HR', 'LI', 'MAIN', 'NAV', 'OL', 'P', 'PRE', 'SECTION', 'TABLE', 'TBODY', 'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'UL']);
+const blockOf = new Map();
+const blockAncestor = (element) => {
+  const seen = [];
+  let at = element;
+  let found = body;
+  while (at && at !== body) {
+    if (blockOf.has(at)) { found = blockOf.get(at); break; }
+    seen.push(at);
+    if (blocks.has(at.tagName)) { found = at; break; }
+    at = at.parentElement;
+  }
+  for (const e of seen) blockOf.set(e, found);
+  return found;
+};
+const nodes = [];
+const starts = [];
+let joined = '';
+let lastBlock = null;
+let pendingBreak = false;
+const walker = document.createTreeWalker(body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+  acceptNode: (node) => (node.nodeType === 1 && skipped.has(node.tagName)) ? NodeFilter.FILTER_REJECT
+                                                                          : NodeFilter.FILTER_ACCEPT,
+});
+for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+  if (node.nodeType === 1) {
+    if (node.tagName === 'BR' || blocks.has(node.tagName)) pendingBreak = true;
+    continue;
+  }
+  if (node.data.length === 0) continue;
+  const block = blockAncestor(node.parentElement);
+  if (nodes.length > 0 && (pendingBreak || block !== lastBlock)) joined += '\n';
+  pendingBreak = false;
+  lastBlock = block;
+  nodes.push(node);
+  starts.push(joined.length);
+  joined += node.data;
+}
+if (nodes.length === 0) return 0;
+const pattern = new RegExp(text.replace(/[.*+?^${}()|[\]\\\/]/g, '\\$&'), 'giu');
+const matches = [];
+for (const match of joined.matchAll(pattern)) {
+  if (match[0].length === 0) break;
+  matches.push([match.index, match.index + match[0].length]);
+}
+if (matches.length === 0) return 0;
+// The text node holding position `at` (as a start, or as an end).
+const locate = (at, asEnd) => {
+  let low = 0;
+  let high = nodes.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (starts[mid] < at || (!asEnd && starts[mid] === at)) low = mid; else high = mid - 1;
+  }
+  return [nodes[low], at - starts[low]];
+};
+// From the last occurrence back to the first: wrapping one never moves the
+// text positions of those before it.
+let last = null;
+for (let i = matches.length - 1; i >= 0; --i) {
+  const [startNode, startOffset] = locate(matches[i][0], false);
+  const [endNode, endOffset] = locate(matches[i][1], true);
+  const range = document.createRange();
+  range.setStart(startNode, startOffset);
+  range.setEnd(endNode, endOffset);
+  const mark = document.createElement('span');
+  mark.setAttribute('style', 'background-color: yellow; font-weight: bolder;');
+  mark.appendChild(range.extractContents());
+  range.insertNode(mark);
+  if (!last) last = mark;
+}
+last.scrollIntoView(true);
+return matches.length;
+)JS";
+
+}  // namespace velnor::page_scripts

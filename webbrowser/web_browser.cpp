@@ -1,0 +1,387 @@
+#include "webbrowser/web_browser.h"
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+#include "platform/guard.h"
+#include "platform/registry.h"
+#include "webbrowser/browser_windows.h"
+#include "webbrowser/page_scripts.h"
+#include "webbrowser/web_context.h"
+
+namespace velnor {
+namespace {
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+std::string HostOf(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return uri;
+  std::string host = Text(g_uri_get_host(parsed));
+  g_uri_unref(parsed);
+  return host.empty() ? uri : host;
+}
+
+// Reads a string property of a message object from the page scripts.
+std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
+  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return std::string(text ? text.get() : "");
+}
+
+bool BoolProperty(JSCValue* object, const char* name) {
+  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+}
+
+}  // namespace
+
+// The engine's signals, turned into the control's events. Each handler may
+// run arbitrary window code (including nested waits that close this very
+// control), so the control is re-checked after every event it raises.
+class TWebBrowser::Engine {
+ public:
+  static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, TWebBrowser* self) {
+    WeakRef<TWebBrowser> alive(self);
+    const std::string uri = Text(webkit_web_view_get_uri(view));
+    switch (event) {
+      case WEBKIT_LOAD_STARTED:
+        self->committed_ = false;
+        self->ShowCrashNotice(false);
+        self->EmitStatus("正在连接 " + HostOf(uri) + "...");
+        break;
+      case WEBKIT_LOAD_REDIRECTED:
+        break;
+      case WEBKIT_LOAD_COMMITTED:
+        self->committed_ = true;
+        self->title_reported_ = false;
+        self->last_location_ = uri;
+        self->NewDocument();
+        self->EmitStatus("正在打开网页 " + uri + "...");
+        if (alive) self->EmitCommandState();
+        break;
+      case WEBKIT_LOAD_FINISHED: {
+        // A load replaced by a newer one also finishes; only the last one completes.
+        const bool complete = !webkit_web_view_is_loading(view);
+        if (complete) self->EmitStatus("完成");
+        // A page without a title still names itself once, by its address.
+        if (alive && complete && !self->title_reported_) TitleChanged(view, nullptr, self);
+        if (!alive) return;
+        ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
+        if (!alive || !complete) return;
+        ReportFailures([&] { self->OnDocumentComplete.emit(*self, self->Application(), uri); });
+        break;
+      }
+    }
+  }
+
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, TWebBrowser*) {
+    // A load that was stopped or replaced is not an error worth a page.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+      return TRUE;
+    return FALSE;  // the engine shows its error page
+  }
+
+  static void TitleChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
+    if (!self->committed_ && !self->document_) return;
+    self->title_reported_ = true;
+    // An untitled page is known by its address, as the title bar shows it.
+    std::string title = Text(webkit_web_view_get_title(view));
+    if (title.empty()) title = Text(webkit_web_view_get_uri(view));
+    ReportFailures([&] { self->OnTitleChange.emit(*self, title); });
+  }
+
+  static void ProgressChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
+    if (!webkit_web_view_is_loading(view)) return;
+    const int percent = static_cast<int>(webkit_web_view_get_estimated_load_progress(view) * 100.0);
+    if (percent <= 0 || percent >= 100) return;
+    self->EmitStatus("正在打开网页 " + Text(webkit_web_view_get_uri(view)) + "... (" + std::to_string(percent) + "%)");
+  }
+
+  static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               TWebBrowser* self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const std::string uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    bool cancel = false;
+    WeakRef<TWebBrowser> alive(self);
+    ReportFailures([&] { self->OnBeforeNavigate2.emit(*self, self->Application(), uri, cancel); });
+    if (cancel || !alive) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction* action, TWebBrowser* self) {
+    WeakRef<TWebBrowser> alive(self);
+    TWebBrowser* target = nullptr;
+    bool cancel = false;
+    ReportFailures([&] { self->OnNewWindow2.emit(*self, target, cancel); });
+    // The handler may have closed the opener, or the control it gave back.
+    if (!alive || cancel || !target) return nullptr;
+    if (target->HasView()) {
+      // A control that already shows something cannot become the opener's
+      // relative; it gets the address instead, without the window relation.
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri && *uri) target->Navigate(uri);
+      return nullptr;
+    }
+    target->MakeView(view);
+    return GTK_WIDGET(target->view_);
+  }
+
+  static void Close(WebKitWebView*, TWebBrowser* self) {
+    ReportFailures([&] { self->CloseRequested(); });
+  }
+
+  static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, TWebBrowser* self) {
+    WeakRef<TWebBrowser> alive(self);
+    self->ShowCrashNotice(true);
+    self->EmitStatus("");
+    if (alive) ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
+  }
+
+  static void BackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, TWebBrowser* self) {
+    self->EmitCommandState();
+  }
+
+  static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, TWebBrowser* self) {
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
+    if (!message || !jsc_value_is_object(message)) return;
+    const std::string kind = StringProperty(message, "kind").value_or("");
+    WeakRef<TWebBrowser> alive(self);
+    if (kind == "over") {
+      if (auto link = StringProperty(message, "link")) self->EmitStatus(*link);
+      if (!alive || !BoolProperty(message, "top") || !self->document_) return;
+      THTMLElement element;
+      element.tagName = StringProperty(message, "tag").value_or("");
+      element.href = StringProperty(message, "href");
+      element.src = StringProperty(message, "src");
+      RefPtr<TDocument> document = self->document_;
+      document->DispatchMouseOver(std::move(element));
+    } else if (kind == "leave-link") {
+      self->EmitStatus("");
+    } else if (kind == "frame-complete" && !BoolProperty(message, "top")) {
+      const std::string url = StringProperty(message, "url").value_or("");
+      ReportFailures([&] { self->OnDocumentComplete.emit(*self, &self->frame_identity_, url); });
+    }
+  }
+};
+
+TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+  set_hexpand(true);
+  set_vexpand(true);
+  crash_notice_.set_text("此网页的进程意外终止。按 F5 或“刷新”按钮重新载入。");
+  crash_notice_.set_line_wrap(true);
+  crash_notice_.set_no_show_all(true);
+  pack_start(crash_notice_, Gtk::PACK_SHRINK);
+}
+
+TWebBrowser::~TWebBrowser() {
+  if (document_) document_->Detach();
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+  // A tab may be closed from inside one of its view's own signals (a page
+  // closing itself, a nested wait in a new-window request). The engine is
+  // still on the stack then, so the view leaves the tab now and is destroyed
+  // once the main loop is back in control.
+  GtkWidget* widget = GTK_WIDGET(view_);
+  GtkWidget* self = GTK_WIDGET(gobj());
+  if (self && gtk_widget_get_parent(widget) == self) gtk_container_remove(GTK_CONTAINER(self), widget);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(data));
+        g_object_unref(data);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(widget));
+  view_ref_.reset();
+}
+
+WebKitWebView* TWebBrowser::View() {
+  if (!view_) MakeView(nullptr);
+  return view_;
+}
+
+void TWebBrowser::MakeView(WebKitWebView* related) {
+  content_ = GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), page_scripts::kHandler,
+                                                                        page_scripts::kWorld);
+  WebKitUserScript* observer = webkit_user_script_new_for_world(
+      page_scripts::kObserver, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      page_scripts::kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), observer);
+  webkit_user_script_unref(observer);
+  const std::string message_signal = std::string("script-message-received::") + page_scripts::kHandler;
+  g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(Engine::ScriptMessage), this);
+
+  GObject* made = related
+                      ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                              SharedWebSettings(), "user-content-manager", content_.get(), nullptr))
+                      : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
+                                              SharedWebSettings(), "user-content-manager", content_.get(), nullptr));
+  view_ = WEBKIT_WEB_VIEW(made);
+  view_ref_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
+  GtkWidget* widget = GTK_WIDGET(view_);
+  gtk_widget_set_hexpand(widget, TRUE);
+  gtk_widget_set_vexpand(widget, TRUE);
+  gtk_box_pack_start(GTK_BOX(gobj()), widget, TRUE, TRUE, 0);
+  gtk_widget_show(widget);
+
+  g_signal_connect(view_, "load-changed", G_CALLBACK(Engine::LoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(Engine::LoadFailed), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(Engine::TitleChanged), this);
+  g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Engine::ProgressChanged), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(Engine::DecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(Engine::Create), this);
+  g_signal_connect(view_, "close", G_CALLBACK(Engine::Close), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
+  g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
+                   G_CALLBACK(Engine::BackForwardChanged), this);
+}
+
+void TWebBrowser::NewDocument() {
+  if (document_) document_->Detach();
+  document_ = MakeRef<TDocument>(*this);
+}
+
+void TWebBrowser::EmitStatus(const std::string& text) {
+  ReportFailures([&] { OnStatusTextChange.emit(*this, text); });
+}
+
+void TWebBrowser::EmitCommandState() {
+  if (!view_) return;
+  can_go_forward_ = webkit_web_view_can_go_forward(view_);
+  can_go_back_ = webkit_web_view_can_go_back(view_);
+  WeakRef<TWebBrowser> alive(this);
+  const bool back = can_go_back_;
+  ReportFailures([&] { OnCommandStateChange.emit(*this, CSC_NAVIGATEFORWARD, can_go_forward_); });
+  if (alive) ReportFailures([&] { OnCommandStateChange.emit(*this, CSC_NAVIGATEBACK, back); });
+}
+
+void TWebBrowser::ShowCrashNotice(bool shown) {
+  if (shown) {
+    crash_notice_.show();
+  } else {
+    crash_notice_.hide();
+  }
+}
+
+std::string TWebBrowser::LocationURL() const {
+  if (view_) {
+    if (const char* uri = webkit_web_view_get_uri(view_); uri && *uri) return uri;
+  }
+  return last_location_;
+}
+
+std::string TWebBrowser::LocationName() const {
+  return view_ ? Text(webkit_web_view_get_title(view_)) : std::string();
+}
+
+bool TWebBrowser::Busy() const { return view_ && webkit_web_view_is_loading(view_); }
+
+int TWebBrowser::ReadyState() const {
+  if (!Busy()) return READYSTATE_COMPLETE;
+  return committed_ ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
+}
+
+void TWebBrowser::GoBack() { webkit_web_view_go_back(View()); }
+void TWebBrowser::GoForward() { webkit_web_view_go_forward(View()); }
+void TWebBrowser::Stop() { webkit_web_view_stop_loading(View()); }
+
+void TWebBrowser::Refresh() { Refresh2(REFRESH_NORMAL); }
+
+void TWebBrowser::Refresh2(int level) {
+  WebKitWebView* view = View();
+  // After its web process went away the view forgets its address; load it again.
+  const char* current = webkit_web_view_get_uri(view);
+  if ((!current || !*current) && !last_location_.empty()) {
+    webkit_web_view_load_uri(view, last_location_.c_str());
+    return;
+  }
+  if (level == REFRESH_COMPLETELY) {
+    webkit_web_view_reload_bypass_cache(view);
+  } else {
+    webkit_web_view_reload(view);
+  }
+}
+
+void TWebBrowser::Navigate(const std::string& url) {
+  WebKitWebView* view = View();
+  if (!url.empty() && url.front() == '/') {
+    GCharPtr uri(g_filename_to_uri(url.c_str(), nullptr, nullptr));
+    if (uri) {
+      webkit_web_view_load_uri(view, uri.get());
+      return;
+    }
+  }
+  webkit_web_view_load_uri(view, url.c_str());
+}
+
+void TWebBrowser::GoHome() {
+  std::string home;
+  DiscardFailures([&] {
+    platform::TRegistry registry(platform::HKEY_CURRENT_USER);
+    if (registry.OpenKeyReadOnly("Software\\Microsoft\\Internet Explorer\\Main"))
+      home = registry.ReadString("Start Page");
+  });
+  Navigate(home.empty() ? "about:blank" : home);
+}
+
+HRESULT TWebBrowser::ExecBrowserCommand(unsigned id) {
+  if (!windows_) windows_ = std::make_unique<BrowserWindows>(*this);
+  switch (id) {
+    case kBrowserCommandFind:
+      windows_->ShowFind();
+      return S_OK;
+    case kBrowserCommandViewSource:
+      windows_->ShowSource();
+      return S_OK;
+    case kBrowserCommandOptions:
+      windows_->ShowOptions();
+      return S_OK;
+    default:
+      return E_NOTIMPL;
+  }
+}
+
+void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments) {
+  if (!view_) return;
+  webkit_web_view_call_async_javascript_function(view_, body, -1, arguments, page_scripts::kWorld, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageResult done) {
+  if (!view_) {
+    if (arguments) g_variant_unref(g_variant_ref_sink(arguments));
+    if (done) done(nullptr);
+    return;
+  }
+  // The callback owns `done` until the page answers.
+  auto pending = std::make_unique<PageResult>(std::move(done));
+  webkit_web_view_call_async_javascript_function(
+      view_, body, -1, arguments, page_scripts::kWorld, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PageResult> callback(static_cast<PageResult*>(data));
+        GErrorOut error;
+        auto value = GObjectRef<JSCValue>::Adopt(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+        if (*callback) (*callback)(error ? nullptr : value.get());
+      },
+      pending.release());
+}
+
+void TWebBrowser::FocusPage() {
+  if (!view_) return;
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  RunPageFunction(page_scripts::kFocusWindow, nullptr);
+}
+
+}  // namespace velnor

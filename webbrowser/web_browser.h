@@ -1,0 +1,135 @@
+#pragma once
+// The browser control: one WebKitWebView behind the members and events the
+// window uses (document, address, busy and ready state, back, forward, home,
+// stop, refresh, navigate; status text, title, command state, download
+// complete, before navigate, document complete, new window, close request).
+//
+// The engine view is made on first use, so that a control handed back for a
+// new window can make its view related to the opener's, as the engine needs.
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gobject_ref.h"
+#include "platform/lifetime.h"
+#include "platform/ref_counted.h"
+#include "webbrowser/document.h"
+
+namespace velnor {
+
+inline constexpr int READYSTATE_UNINITIALIZED = 0;
+inline constexpr int READYSTATE_LOADING = 1;
+inline constexpr int READYSTATE_INTERACTIVE = 3;
+inline constexpr int READYSTATE_COMPLETE = 4;
+
+inline constexpr int CSC_NAVIGATEFORWARD = 1;
+inline constexpr int CSC_NAVIGATEBACK = 2;
+
+inline constexpr int REFRESH_NORMAL = 0;
+inline constexpr int REFRESH_COMPLETELY = 3;
+
+class BrowserWindows;
+
+class TWebBrowser : public Gtk::Box {
+ public:
+  TWebBrowser();
+  ~TWebBrowser() override;
+  TWebBrowser(const TWebBrowser&) = delete;
+  TWebBrowser& operator=(const TWebBrowser&) = delete;
+
+  // --- properties ---
+  // The object handed back from a new-window request to receive the window.
+  TWebBrowser* Application() { return this; }
+  // The current page's document; null while nothing has been loaded.
+  RefPtr<TDocument> Document() const { return document_; }
+  std::string LocationURL() const;
+  std::string LocationName() const;  // the page title
+  bool Busy() const;
+  int ReadyState() const;
+  bool Silent() const { return silent_; }
+  void SetSilent(bool silent) { silent_ = silent; }
+  bool Visible() const { return get_visible(); }
+  void SetVisible(bool visible) { set_visible(visible); }
+
+  // --- methods ---
+  void GoBack();
+  void GoForward();
+  // Goes to the home page of the options ("about:blank" when none is set).
+  void GoHome();
+  void Stop();
+  void Refresh();
+  void Refresh2(int level);
+  // Loads an absolute URI, or a local absolute path as a file: URI.
+  void Navigate(const std::string& url);
+
+  // --- events; the sender comes first ---
+  sigc::signal<void(TWebBrowser&, const std::string&)> OnStatusTextChange;
+  sigc::signal<void(TWebBrowser&, const std::string&)> OnTitleChange;
+  sigc::signal<void(TWebBrowser&, int, bool)> OnCommandStateChange;
+  sigc::signal<void(TWebBrowser&)> OnDownloadComplete;
+  // (sender, browser of the navigating frame, address, cancel)
+  sigc::signal<void(TWebBrowser&, const void*, const std::string&, bool&)> OnBeforeNavigate2;
+  // (sender, browser of the completed document, address): the browser is the
+  // sender's Application() only for the top-level document.
+  sigc::signal<void(TWebBrowser&, const void*, const std::string&)> OnDocumentComplete;
+  // (sender, new browser out, cancel): a page asks for a new window.
+  sigc::signal<void(TWebBrowser&, TWebBrowser*&, bool&)> OnNewWindow2;
+
+  // The page asked to close its window. The default does nothing.
+  virtual void CloseRequested() {}
+
+  // The command target behind the document (find, source, options).
+  HRESULT ExecBrowserCommand(unsigned id);
+  // The control's own windows; null until a command first shows one.
+  BrowserWindows* Windows() const { return windows_.get(); }
+
+  const LifetimeToken& Lifetime() const { return lifetime_; }
+
+  // Whether the notice of a crashed page is up.
+  bool CrashNoticeShown() const { return crash_notice_.get_visible(); }
+
+  // The engine view, made on first use.
+  WebKitWebView* View();
+  bool HasView() const { return view_ != nullptr; }
+
+  // Runs a function of the page scripts' isolated world with `arguments`
+  // (a GVariant a{sv}, floating or owned; may be null). Results are ignored.
+  void RunPageFunction(const char* body, GVariant* arguments);
+  // The same, handing the function's result (null on failure) to `done`.
+  // `done` runs even when the browser is gone by then; it must not assume
+  // the browser still exists.
+  using PageResult = std::function<void(JSCValue* result)>;
+  void RunPageFunction(const char* body, GVariant* arguments, PageResult done);
+  // Moves the keyboard focus into the page.
+  void FocusPage();
+
+ private:
+  class Engine;
+  friend class Engine;
+  void MakeView(WebKitWebView* related);
+  void NewDocument();
+  void EmitStatus(const std::string& text);
+  void EmitCommandState();
+  void ShowCrashNotice(bool shown);
+
+  LifetimeToken lifetime_;
+  WebKitWebView* view_ = nullptr;  // this box's child
+  GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
+  GObjectRef<WebKitUserContentManager> content_;
+  RefPtr<TDocument> document_;
+  std::unique_ptr<BrowserWindows> windows_;
+  Gtk::Label crash_notice_;
+  std::string last_location_;  // kept when the web process goes away
+  bool silent_ = false;
+  bool committed_ = false;     // the current load has committed
+  bool title_reported_ = false;  // the committed page has named itself
+  bool can_go_back_ = false;
+  bool can_go_forward_ = false;
+  char frame_identity_ = 0;    // the "browser" of frame events: never this
+};
+
+}  // namespace velnor
