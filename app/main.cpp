@@ -23,6 +23,7 @@ namespace {
 struct CommandLine {
   std::vector<std::string> addresses;
   std::string screenshot;
+  bool report_complete = false;  // for the benchmarks: say when the pages are complete
 };
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -30,6 +31,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       line.screenshot = argv[++i];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--report-complete") == 0) {
+      line.report_complete = true;
       continue;
     }
     std::string address = argv[i];
@@ -79,6 +84,21 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
       100);
 }
 
+// Prints one line on standard output the first time every page is complete.
+void ReportWhenComplete(velnor::TfrmMyBrowser& window) {
+  Glib::signal_timeout().connect(sigc::track_obj(
+                                     [&window]() {
+                                       if (!AllPagesComplete(window) || !window.FActiveBrowser ||
+                                           !window.FActiveBrowser->Document())
+                                         return true;
+                                       std::printf("COMPLETE\n");
+                                       std::fflush(stdout);
+                                       return false;
+                                     },
+                                     window),
+                                 5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +130,7 @@ int main(int argc, char** argv) {
       });
     }
     if (!line.screenshot.empty()) ScreenshotWhenComplete(*window, line.screenshot);
+    if (line.report_complete) ReportWhenComplete(*window);
 
     app.Run();
     app.SetMainWindow(nullptr);
