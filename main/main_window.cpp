@@ -43,6 +43,7 @@ constexpr const char* kStyle = R"CSS(
 }
 .velnor-main, .velnor-strip, .velnor-status { background-color: #F5FAFE; }
 .velnor-highlight-label { color: #555555; }
+.velnor-main entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }
 button.velnor-flat {
   padding: 0; margin: 0; min-height: 0; min-width: 0;
   border: 1px solid transparent; border-radius: 2px;
@@ -158,13 +159,17 @@ TfrmMyBrowser::TfrmMyBrowser() {
   BuildLayout();
   BuildMenus();
   LoadGlyphs();
+  // Showing the pages makes the notebook pick its first page; that is no
+  // switch of the user's.
+  switching_from_code_ = true;
   show_all_children();
+  switching_from_code_ = false;
   maximize();
   BindToolBarMenu();
 
   // Key preview: the window sees shortcut keys before the focused control.
   signal_key_press_event().connect([this](GdkEventKey* key) { return FormShortCut(key->keyval); }, false);
-  signal_size_allocate().connect([this](Gtk::Allocation&) { FormResize(); });
+  UrlArea.signal_size_allocate().connect([this](Gtk::Allocation&) { FormResize(); }, true);
   signal_show().connect([this] { FormShow(); });
   property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
   FormCreate();
@@ -172,6 +177,8 @@ TfrmMyBrowser::TfrmMyBrowser() {
 
 TfrmMyBrowser::~TfrmMyBrowser() {
   FormDestroy();
+  // The notebook switches pages as they go with it; none of that is the user's.
+  switching_from_code_ = true;
   if (frmMyBrowser == this) frmMyBrowser = nullptr;
 }
 
@@ -179,8 +186,12 @@ void TfrmMyBrowser::BuildLayout() {
   add(root_);
 
   // Top strip: navigation buttons and highlight box on the left, the menu tool bar after them.
+  // It scrolls rather than holding the window wide.
+  ScrollBox1.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_NEVER);
+  ScrollBox1.set_shadow_type(Gtk::SHADOW_NONE);
   ScrollBox1.set_size_request(-1, kToolStripHeight);
   ScrollBox1.get_style_context()->add_class("velnor-strip");
+  top_strip_.get_style_context()->add_class("velnor-strip");
   SbTooBar.set_size_request(kToolBarWidth, kToolStripHeight);
   SbTooBar.put(btnBack, 2, 2);
   SbTooBar.put(BtnForward, 71, 3);
@@ -196,12 +207,13 @@ void TfrmMyBrowser::BuildLayout() {
   edSearchAndHighlight.set_width_chars(1);
   SbTooBar.put(edSearchAndHighlight, 249, 4);
   SbTooBar.put(btnSearchAndHighlight, 459, 3);
-  ScrollBox1.pack_start(SbTooBar, Gtk::PACK_SHRINK);
+  top_strip_.pack_start(SbTooBar, Gtk::PACK_SHRINK);
   CoolBar1.get_style_context()->add_class("velnor-strip");
   ToolBarMenu.set_valign(Gtk::ALIGN_CENTER);
   CoolBar1.add(ToolBarMenu);
   ToolBarMenu.set_halign(Gtk::ALIGN_START);
-  ScrollBox1.pack_start(CoolBar1, Gtk::PACK_EXPAND_WIDGET);
+  top_strip_.pack_start(CoolBar1, Gtk::PACK_EXPAND_WIDGET);
+  ScrollBox1.add(top_strip_);
   root_.pack_start(ScrollBox1, Gtk::PACK_SHRINK);
 
   // Address strip: label, address box from x = 72, the Go button on a panel at the right.
@@ -212,7 +224,8 @@ void TfrmMyBrowser::BuildLayout() {
   LblAdress.set_xalign(1.0);
   LblAdress.set_size_request(kAddressBoxLeft - 6, 26);
   UrlArea.put(LblAdress, 0, 8);
-  CmbURL.set_size_request(kDesignWidth - kAddressBoxMargin, 26);
+  // The address box's width is set by FormResize, not by its own request.
+  CmbURL.set_size_request(1, 26);
   UrlArea.put(CmbURL, kAddressBoxLeft, 7);
   SbURL.pack_start(UrlArea, Gtk::PACK_EXPAND_WIDGET);
   Panel1.set_size_request(kGoPanelWidth, kAddressStripHeight);
@@ -236,7 +249,7 @@ void TfrmMyBrowser::BuildLayout() {
   root_.pack_start(SbMain, Gtk::PACK_EXPAND_WIDGET);
   root_.pack_start(StatusBar1, Gtk::PACK_SHRINK);
 
-  TabSheet1 = Gtk::make_managed<TTabSheet>();
+  TabSheet1 = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
   WebBrowser1 = Gtk::make_managed<TWebbrowser>(*this);
   TabSheet1->pack_start(*WebBrowser1, Gtk::PACK_EXPAND_WIDGET);
   tabs_.AddFirst(TabSheet1);
@@ -324,9 +337,13 @@ void TfrmMyBrowser::FormShow() { FormResize(); }
 
 void TfrmMyBrowser::FormResize() {
   const int width = get_allocated_width();
-  if (width <= 1 || width == last_width_) return;
-  last_width_ = width;
-  CmbURL.set_size_request(std::max(1, width - kAddressBoxMargin), 26);
+  if (width <= 1 || !UrlArea.get_realized()) return;
+  int minimum = 0;
+  int natural = 0;
+  CmbURL.get_preferred_height(minimum, natural);
+  Gtk::Allocation box(kAddressBoxLeft, (kAddressStripHeight - natural) / 2, std::max(1, width - kAddressBoxMargin),
+                      natural);
+  CmbURL.size_allocate(box);
 }
 
 void TfrmMyBrowser::FormDestroy() {

@@ -15,6 +15,7 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/notebook.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separatormenuitem.h>
 #include <gtkmm/window.h>
 
@@ -211,7 +212,7 @@ class TfrmMyBrowser : public Gtk::Window {
   TWebbrowser* WebBrowser1 = nullptr;
   WeakRef<TWebbrowser> FActiveBrowser;
 
-  Gtk::Box ScrollBox1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::ScrolledWindow ScrollBox1;
   Gtk::Fixed SbTooBar;
   Gtk::EventBox CoolBar1;
   Gtk::Box ToolBarMenu{Gtk::ORIENTATION_HORIZONTAL};
@@ -270,10 +271,11 @@ class TfrmMyBrowser : public Gtk::Window {
 
   LifetimeToken lifetime_;
   TabStripModel<TTabSheet> tabs_;
+  std::vector<std::unique_ptr<TTabSheet>> sheets_;  // every page; the notebook only shows them
   Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool switching_from_code_ = false;
   bool destroyed_ = false;
-  int last_width_ = -1;
   guint32 last_press_time_ = 0;
   double last_press_x_ = -1000;
   double last_press_y_ = -1000;

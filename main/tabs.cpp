@@ -128,18 +128,17 @@ void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   switching_from_code_ = true;
   PageControl.remove_page(index);
   switching_from_code_ = false;
-  // Out of the notebook, the page is ours to free; its browser goes with it.
-  delete &sheet;
+  // The page, and its browser with it, go now.
+  std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == &sheet; });
 }
 
 TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& caption) {
-  auto owned = std::make_unique<TTabSheet>();
-  TTabSheet* sheet = owned.get();
+  TTabSheet* sheet = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
   TWebbrowser* browser = nullptr;
   try {
     const int index = tabs_.InsertAfterActive(sheet);
     switching_from_code_ = true;
-    PageControl.insert_page(*Gtk::manage(owned.release()), MakeTabLabel(*sheet), index);
+    PageControl.insert_page(*sheet, MakeTabLabel(*sheet), index);
     switching_from_code_ = false;
     sheet->SetCaption(caption);
     browser = Gtk::make_managed<TWebbrowser>(*this);
@@ -153,13 +152,12 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
   } catch (...) {
-    // Undo the half-built page; a sheet that never reached the notebook is
-    // still owned here and goes with `owned`.
+    // Undo the half-built page.
     switching_from_code_ = false;
-    if (!owned) {
+    if (tabs_.IndexOf(sheet) > 0) {
       RemovePage(*sheet);
-    } else if (const int index = tabs_.IndexOf(sheet); index > 0) {
-      tabs_.Remove(index);
+    } else {
+      std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == sheet; });
     }
     return nullptr;
   }
