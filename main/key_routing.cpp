@@ -4,6 +4,7 @@
 #include <sigc++/adaptors/track_obj.h>
 
 #include "main/main_window.h"
+#include "platform/application.h"
 #include "platform/guard.h"
 
 namespace velnor {
@@ -38,7 +39,10 @@ void TfrmMyBrowser::ActivationChanged(bool active, Gtk::Window* other) {
 
 void TfrmMyBrowser::CloseBrowserErrorWindow(Gtk::Window& window) {
   const std::string title = window.get_title();
-  if (title.find("Internet Explorer") != std::string::npos && title.find("错误") != std::string::npos) window.close();
+  if (title.find("Internet Explorer") == std::string::npos || title.find("错误") == std::string::npos) return;
+  // Closing is asked for, and waited for: the request is handled before we go on.
+  window.close();
+  Application::ProcessMessages();
 }
 
 }  // namespace velnor

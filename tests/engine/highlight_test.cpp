@@ -1,0 +1,109 @@
+// The highlight box marks the text in the current page.
+#include <chrono>
+
+#include "tests/fixtures/main_window_fixture.h"
+#include "webbrowser/highlight.h"
+
+namespace velnor::testing {
+namespace {
+
+constexpr const char* kMarkStyle = "background-color: yellow; font-weight: bolder;";
+
+class HighlightTest : public MainWindowTest {
+ protected:
+  TWebbrowser* Load(const std::string& body) {
+    server.AddPage("/text", "<!DOCTYPE html><title>text</title><body>" + body + "</body>");
+    Start();
+    Window().WebBrowser1->Navigate(server.Url("/text"));
+    WaitIdle(Window().WebBrowser1, "the text page");
+    return Window().WebBrowser1;
+  }
+  // Runs one pass and waits for the page to finish it.
+  int Mark(TWebbrowser* browser, const std::string& text) {
+    int marks = -2;
+    WBSearchAndHighlight(browser, text, [&](int count) { marks = count; });
+    RunUntil([&] { return marks != -2; }, "the marking pass for " + text);
+    return marks;
+  }
+  std::string Marked(TWebbrowser* browser) {
+    return Evaluate(browser,
+                    "Array.from(document.querySelectorAll('span')).filter(s => s.getAttribute('style') === '" +
+                        std::string(kMarkStyle) + "').map(s => s.textContent).join('|')");
+  }
+};
+
+TEST_F(HighlightTest, MarksEveryOccurrenceWhateverItsCaseAlsoInsideWords) {
+  TWebbrowser* page = Load("<p>Apple apple APPLE pineapple</p><p>no fruit here</p>");
+  EXPECT_EQ(Mark(page, "APPLE"), 4);
+  EXPECT_EQ(Marked(page), "Apple|apple|APPLE|apple");
+  EXPECT_EQ(Evaluate(page, "document.body.innerText.replace(/\\s+/g, ' ').trim()"),
+            "Apple apple APPLE pineapple no fruit here");
+}
+
+TEST_F(HighlightTest, TheMarkupIsExactlyTheYellowBoldSpan) {
+  TWebbrowser* page = Load("<p>one word</p>");
+  ASSERT_EQ(Mark(page, "word"), 1);
+  EXPECT_EQ(Evaluate(page, "document.querySelector('p').innerHTML"),
+            "one <span style=\"background-color: yellow; font-weight: bolder;\">word</span>");
+}
+
+TEST_F(HighlightTest, TypingLetterByLetterNestsTheMarksOfEarlierPasses) {
+  TWebbrowser* page = Load("<p>ab xa</p>");
+  ASSERT_EQ(Mark(page, "a"), 2);
+  ASSERT_EQ(Mark(page, "ab"), 1);  // runs across the mark of "a"
+  EXPECT_EQ(Evaluate(page, "document.querySelector('p').querySelectorAll('span span').length"), "1");
+  EXPECT_EQ(Mark(page, "ab"), 1);  // Enter again: one more wrapping, same look
+  EXPECT_EQ(Evaluate(page, "document.querySelector('p').textContent"), "ab xa");
+}
+
+TEST_F(HighlightTest, AnOccurrenceDoesNotRunAcrossBlocks) {
+  TWebbrowser* page = Load("<p>foo</p><p>bar</p><p>foo<b>bar</b></p>");
+  EXPECT_EQ(Mark(page, "foobar"), 1);
+  EXPECT_EQ(Marked(page), "foobar");
+}
+
+TEST_F(HighlightTest, TheTextIsDataNeverMarkupOrScript) {
+  TWebbrowser* page = Load("<p>&lt;/span&gt;&lt;script&gt;alert(1)&lt;/script&gt; shown as text</p>"
+                           "<script>window.ran = 0; window.alert = () => { window.ran++; };</script>");
+  const std::string text = "</span><script>alert(1)</script>";
+  EXPECT_EQ(Mark(page, text), 1);
+  EXPECT_EQ(Marked(page), text);
+  RunFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(Evaluate(page, "String(window.ran)"), "0");
+  EXPECT_EQ(Evaluate(page, "String(document.scripts.length)"), "1");
+  // Characters that mean something to a search pattern are plain text too.
+  EXPECT_EQ(Mark(page, ".*"), 0);
+}
+
+TEST_F(HighlightTest, NothingHappensForAnEmptyTextABusyPageOrNoPage) {
+  TWebbrowser* page = Load("<p>word</p>");
+  EXPECT_EQ(Mark(page, ""), -1);
+  EXPECT_EQ(Mark(nullptr, "word"), -1);
+  page->Navigate(server.Url("/slow?ms=1500"));
+  EXPECT_EQ(Mark(page, "slow"), -1);  // still loading
+  WaitIdle(page, "the slow page");
+  EXPECT_EQ(Mark(page, "slow"), 1);
+}
+
+TEST_F(HighlightTest, AbsentTextChangesNothingAndTheViewEndsOnTheLastMatch) {
+  std::string body = "<p style='height:3000px'>top match</p>";
+  body += "<p style='height:3000px'>middle</p><p id=last>final match</p><p style='height:3000px'></p>";
+  TWebbrowser* page = Load(body);
+  EXPECT_EQ(Mark(page, "absent"), 0);
+  EXPECT_EQ(Evaluate(page, "String(window.scrollY)"), "0");
+  EXPECT_EQ(Mark(page, "match"), 2);
+  RunUntil([&] { return Evaluate(page, "String(Math.abs(document.querySelector('#last span').getBoundingClientRect().top) < 2)") == "true"; },
+           "the view on the last match");
+}
+
+TEST_F(HighlightTest, TheBoxMarksAsYouTypeAndOnEnterAndTakesAtMost300Characters) {
+  TWebbrowser* page = Load("<p>typing works</p>");
+  Window().edSearchAndHighlight.set_text("works");
+  RunUntil([&] { return Marked(page) == "works"; }, "the mark made by typing");
+  const std::string long_text(301, 'x');
+  Window().edSearchAndHighlight.set_text(long_text);
+  EXPECT_EQ(Window().edSearchAndHighlight.get_text().size(), 300u);
+}
+
+}  // namespace
+}  // namespace velnor::testing

@@ -1,0 +1,113 @@
+// The address box, the navigation buttons, and pages chosen from the menus.
+#include <glibmm/main.h>
+
+#include <chrono>
+
+#include "platform/browser_settings.h"
+#include "tests/fixtures/input.h"
+#include "tests/fixtures/main_window_fixture.h"
+
+namespace velnor::testing {
+namespace {
+
+TEST_F(MainWindowTest, GoWithAnEmptyBoxDoesNothing) {
+  Start();
+  Window().CmbURL.get_entry()->set_text("");
+  Window().btnGo.clicked();
+  EXPECT_EQ(Window().Tabs().Count(), 1);
+}
+
+TEST_F(MainWindowTest, ABareHostOpensANewPageCaptionedWithTheWebPrefix) {
+  Start();
+  // Host and port, no scheme: the box gets "http://" in front.
+  const std::string typed = "127.0.0.1:" + std::to_string(server.Port()) + "/slow?ms=400&t=bare";
+  std::string caption_during_load;
+  Glib::signal_timeout().connect_once([&] { caption_during_load = TabCaption(1); }, 150);
+  Window().CmbURL.get_entry()->set_text(typed);
+  Window().btnGo.clicked();
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(caption_during_load, "http://" + typed);
+  EXPECT_EQ(BrowserOfTab(1)->LocationURL(), "http://" + typed);
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "http://" + typed);  // from the title event
+  // The address went to the typed-address list, newest first.
+  Window().CmbURLDropDown();
+  auto model = Window().CmbURL.get_model();
+  ASSERT_FALSE(model->children().empty());
+  Glib::ustring first;
+  model->children().begin()->get_value(0, first);
+  EXPECT_EQ(first, "http://" + typed);
+}
+
+TEST_F(MainWindowTest, AnAddressWithASchemeInAnyCaseOpensUnchanged) {
+  Start();
+  const std::string typed = "HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/title?t=caps";
+  Window().CmbURL.get_entry()->set_text(typed);
+  Window().btnGo.clicked();
+  ASSERT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(server.Hits("/title"), 1);
+}
+
+TEST_F(MainWindowTest, TypedAddressesAreRememberedNewestFirstOnceEachAtMostTwentyFive) {
+  for (int i = 0; i < 30; ++i) browser_settings::RecordTypedUrl("http://site" + std::to_string(i) + ".example/");
+  browser_settings::RecordTypedUrl("http://site5.example/");
+  std::vector<std::string> list;
+  LoadTypedUrls([&](const std::string& address) { list.push_back(address); });
+  ASSERT_EQ(list.size(), 25u);
+  EXPECT_EQ(list[0], "http://site5.example/");
+  EXPECT_EQ(list[1], "http://site29.example/");
+  EXPECT_EQ(std::count(list.begin(), list.end(), "http://site5.example/"), 1);
+  EXPECT_EQ(RegistryString(browser_settings::kTypedUrlsKey, "url1"), "http://site5.example/");
+}
+
+TEST_F(MainWindowTest, BackAndForwardFollowTheCurrentPageAndTheirTags) {
+  Start();
+  TWebbrowser* first = Window().WebBrowser1;
+  EXPECT_EQ(Window().btnBack.Tag, 1);
+  EXPECT_EQ(Window().btnBack.CaptionColor(), "#808080");
+  first->Navigate(server.Url("/title?t=p1"));
+  WaitIdle(first, "page 1");
+  first->Navigate(server.Url("/title?t=p2"));
+  WaitIdle(first, "page 2");
+  RunUntil([&] { return Window().btnBack.Tag == 0; }, "back to become possible");
+  EXPECT_EQ(Window().btnBack.CaptionColor(), "#000000");
+  Window().btnBack.clicked();
+  RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); }, "going back");
+  RunUntil([&] { return Window().BtnForward.Tag == 0; }, "forward to become possible");
+  Window().BtnForward.clicked();
+  RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p2") && !first->Busy(); }, "going forward");
+  // A button whose tag says "ignore" ignores clicks.
+  RunUntil([&] { return Window().BtnForward.Tag == 1; }, "forward to be impossible again");
+  Window().BtnForward.clicked();
+  RunFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(first->LocationURL(), server.Url("/title?t=p2"));
+}
+
+TEST_F(MainWindowTest, TheStopButtonIgnoresClicksAfterADownloadUntilRefresh) {
+  Start();
+  EXPECT_EQ(Window().BtnStopNav.Tag, 1);  // the home page has completed
+  Window().ToolBtnRefreshClick();
+  EXPECT_EQ(Window().BtnStopNav.Tag, 0);
+  WaitIdle(Window().WebBrowser1, "the refreshed page");
+  RunUntil([&] { return Window().BtnStopNav.Tag == 1; }, "the stop button to stop acting");
+  // The first tab's navigations make it act again.
+  Window().WebBrowser1->Navigate(server.Url("/slow?ms=300"));
+  RunUntil([&] { return Window().BtnStopNav.Tag == 0; }, "before-navigate on the first tab");
+}
+
+TEST_F(MainWindowTest, HomeAndMenuChosenPagesLoadIntoTheCurrentTab) {
+  Start();
+  Window().OpenTab(server.Url("/title?t=tab"), "tab");
+  TWebbrowser* current = BrowserOfTab(1);
+  Window().HistoryUrlSelected(nullptr, server.Url("/title?t=history"));
+  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=history"); }, "the history page");
+  Window().FavoriteUrlSelected(nullptr, server.Url("/title?t=favorite"));
+  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=favorite"); }, "the favorite page");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  browser_settings::WriteStartPage(server.Url("/title?t=home"));
+  Window().BtnHome.clicked();
+  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=home"); }, "the home page");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+}
+
+}  // namespace
+}  // namespace velnor::testing
