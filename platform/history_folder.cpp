@@ -65,12 +65,29 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool HasControlCharacters(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 std::string VisitDisplayName(std::string_view url, std::string_view title) {
   std::string text = SanitizedTitle(title);
   return IsBlank(text) ? utf8::MakeValid(url) : text;
 }
+
+namespace {
+
+// A visit's display name without copying when the title can be shown as it
+// is, which is nearly always: sorting a large site compares many of them.
+std::string_view DisplayNameView(const items::VisitItem& visit, std::string& storage) {
+  if (!IsBlank(visit.title) && !HasControlCharacters(visit.title) && utf8::IsValid(visit.title)) return visit.title;
+  storage = VisitDisplayName(visit.url, visit.title);
+  return storage;
+}
+
+}  // namespace
 
 HistoryFolder::HistoryFolder(HistorySource source) : HistoryFolder(std::move(source), Level::Periods, {}, {}) {}
 
@@ -127,22 +144,32 @@ std::vector<PidlPtr> HistoryFolder::ListPages() {
 }
 
 HRESULT HistoryFolder::CompareIDs(std::intptr_t, LPCITEMIDLIST first, LPCITEMIDLIST second) {
-  if (auto a = items::DecodeGroupItem(first)) {
-    auto b = items::DecodeGroupItem(second);
-    if (!b) return MakeCompareResult(0);
-    return MakeCompareResult(a->start_us > b->start_us ? -1 : (a->start_us < b->start_us ? 1 : 0));  // newest first
-  }
-  if (auto a = items::DecodeSiteItem(first)) {
-    auto b = items::DecodeSiteItem(second);
-    if (!b) return MakeCompareResult(0);
-    return MakeCompareResult(CompareNamesIgnoringCase(items::SiteName(*a), items::SiteName(*b)));
-  }
-  if (auto a = items::DecodeVisitItem(first)) {
-    auto b = items::DecodeVisitItem(second);
-    if (!b) return MakeCompareResult(0);
-    int order = CompareNamesIgnoringCase(VisitDisplayName(a->url, a->title), VisitDisplayName(b->url, b->title));
-    if (order == 0) order = a->url.compare(b->url);
-    return MakeCompareResult(order);
+  const std::optional<items::Kind> kind = items::KindOf(first);
+  if (!kind || kind != items::KindOf(second)) return MakeCompareResult(0);
+  switch (*kind) {
+    case items::Kind::HistoryGroup: {
+      const auto a = items::DecodeGroupItem(first);
+      const auto b = items::DecodeGroupItem(second);
+      if (!a || !b) break;
+      return MakeCompareResult(a->start_us > b->start_us ? -1 : (a->start_us < b->start_us ? 1 : 0));  // newest first
+    }
+    case items::Kind::HistorySite: {
+      const auto a = items::DecodeSiteItem(first);
+      const auto b = items::DecodeSiteItem(second);
+      if (!a || !b) break;
+      return MakeCompareResult(CompareNamesIgnoringCase(items::SiteName(*a), items::SiteName(*b)));
+    }
+    case items::Kind::HistoryVisit: {
+      const auto a = items::DecodeVisitItem(first);
+      const auto b = items::DecodeVisitItem(second);
+      if (!a || !b) break;
+      std::string a_storage, b_storage;
+      int order = CompareNamesIgnoringCase(DisplayNameView(*a, a_storage), DisplayNameView(*b, b_storage));
+      if (order == 0) order = a->url.compare(b->url);
+      return MakeCompareResult(order);
+    }
+    default:
+      break;
   }
   return MakeCompareResult(0);
 }

@@ -89,8 +89,9 @@ CREATE TABLE IF NOT EXISTS visits (
 );
 -- The History folder's top level and the sites of one period.
 CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visit_time, host);
--- The pages of one site in one period.
-CREATE INDEX IF NOT EXISTS visits_by_host ON visits (host, visit_time);
+-- The pages of one site in one period, already in address order for the
+-- grouping (a site with many addresses would otherwise need a sort).
+CREATE INDEX IF NOT EXISTS visits_by_site ON visits (host, url, visit_time);
 -- The latest visit of an address, for a title that comes late.
 CREATE INDEX IF NOT EXISTS visits_by_url ON visits (url, visit_time);
 )sql";

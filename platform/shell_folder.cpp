@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gobject_ref.h"
-#include "platform/utf8_text.h"
 
 namespace velnor::platform {
 
@@ -62,30 +60,46 @@ RefPtr<IShellFolder> IShellFolder::BindToObject(LPCITEMIDLIST relative) {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The code point at `at` in lower case, stepping past it. A byte that does
+// not start valid UTF-8 stands for itself, above every character.
+gunichar NextLowerChar(std::string_view text, std::size_t& at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    ++at;
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+  }
+  const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
+  if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+    ++at;
+    return 0x110000 + byte;
+  }
+  at += static_cast<std::size_t>(g_utf8_skip[byte]);
+  return g_unichar_tolower(c);
 }
-
-int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
 int CompareNamesIgnoringCase(std::string_view first, std::string_view second) {
-  int order = 0;
-  if (IsAscii(first) && IsAscii(second)) {
-    const std::size_t common = std::min(first.size(), second.size());
-    for (std::size_t i = 0; i < common && order == 0; ++i)
-      order = g_ascii_tolower(first[i]) - g_ascii_tolower(second[i]);
-    if (order == 0) order = (first.size() > second.size()) - (first.size() < second.size());
-  } else {
-    const std::string first_valid = utf8::MakeValid(first);
-    const std::string second_valid = utf8::MakeValid(second);
-    GCharPtr first_folded(g_utf8_casefold(first_valid.c_str(), -1));
-    GCharPtr second_folded(g_utf8_casefold(second_valid.c_str(), -1));
-    order = std::strcmp(first_folded.get(), second_folded.get());
+  // Called for every comparison of a sort, so it allocates nothing.
+  // Equal leading bytes compare equal in any case.
+  const std::size_t common = std::min(first.size(), second.size());
+  std::size_t i = 0;
+  while (i < common && first[i] == second[i]) ++i;
+  // Step back to the start of a character cut by the first difference.
+  auto continues = [](std::string_view text, std::size_t k) {
+    return k < text.size() && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
+  };
+  while (i > 0 && (continues(first, i) || continues(second, i))) --i;
+  std::size_t j = i;
+  while (i < first.size() && j < second.size()) {
+    const gunichar a = NextLowerChar(first, i);
+    const gunichar b = NextLowerChar(second, j);
+    if (a != b) return a < b ? -1 : 1;
   }
-  if (order == 0) order = first.compare(second);
-  return Sign(order);
+  if (i < first.size()) return 1;
+  if (j < second.size()) return -1;
+  const int order = first.compare(second);
+  return (order > 0) - (order < 0);
 }
 
 }  // namespace velnor::platform

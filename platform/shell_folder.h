@@ -112,8 +112,9 @@ class TextInfoTip final : public IQueryInfo {
   std::string text_;
 };
 
-// Case-insensitive order of two UTF-8 names (ASCII folded byte by byte,
-// other text by Unicode case folding); never 0 for different bytes.
+// Case-insensitive order of two UTF-8 names (characters compared in lower
+// case); names that differ only in case are ordered by their bytes, so the
+// result is 0 only for equal names.
 int CompareNamesIgnoringCase(std::string_view first, std::string_view second);
 
 }  // namespace velnor::platform
