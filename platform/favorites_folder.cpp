@@ -20,30 +20,37 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 }
 
 bool IsHiddenName(std::string_view name) {
-  return name.front() == '.' || g_ascii_strcasecmp(std::string(name).c_str(), "desktop.ini") == 0;
+  return name.front() == '.' || (name.size() == 11 && g_ascii_strncasecmp(name.data(), "desktop.ini", 11) == 0);
 }
 
-// The item of one directory entry, or null when it cannot be described.
-PidlPtr DescribeEntry(const fs::directory_entry& entry) {
-  const std::string name = entry.path().filename().string();
+// What an item says about one directory entry.
+struct EntryFacts {
+  std::uint8_t flags = 0;
+  std::string name;
+  std::string extension;
+};
+
+EntryFacts DescribeEntry(const fs::directory_entry& entry) {
+  EntryFacts facts;
+  facts.name = entry.path().filename().string();
   std::error_code ec;
   const bool is_link = entry.is_symlink(ec);
   const fs::file_status target = entry.status(ec);  // follows links
   const bool is_folder = fs::is_directory(target);
 
-  std::uint8_t flags = 0;
-  if (is_folder) flags |= items::kFileIsFolder;
-  if (is_link) flags |= items::kFileIsLink;
-  if (IsHiddenName(name)) flags |= items::kFileIsHidden;
-  if (is_folder && IsChannelFolder(entry.path())) flags |= items::kFileIsChannel;
+  if (is_folder) facts.flags |= items::kFileIsFolder;
+  if (is_link) facts.flags |= items::kFileIsLink;
+  if (IsHiddenName(facts.name)) facts.flags |= items::kFileIsHidden;
+  if (is_folder && IsChannelFolder(entry.path())) facts.flags |= items::kFileIsChannel;
 
-  std::string extension = entry.path().extension().string();
-  if (is_link && fs::exists(target)) {
-    const fs::path resolved = fs::canonical(entry.path(), ec);
-    if (!ec) extension = resolved.extension().string();
+  if (!is_folder) {
+    facts.extension = entry.path().extension().string();
+    if (is_link && fs::exists(target)) {
+      const fs::path resolved = fs::canonical(entry.path(), ec);
+      if (!ec) facts.extension = resolved.extension().string();
+    }
   }
-  if (is_folder) extension.clear();
-  return items::MakeFileItem({flags, name, extension});
+  return facts;
 }
 
 items::FileItem DecodeOwnItem(LPCITEMIDLIST item) {
@@ -77,12 +84,11 @@ std::vector<PidlPtr> FileSystemFolder::EnumObjects(std::uint32_t flags) {
   if (ec) throw ShellError("cannot list " + directory_.string() + ": " + ec.message());
   std::vector<PidlPtr> result;
   for (; entries != fs::directory_iterator(); entries.increment(ec)) {
-    PidlPtr item = DescribeEntry(*entries);
-    if (!item) continue;
-    const SFGAOF attributes = GetAttributesOf(item.get(), SFGAO_FOLDER | SFGAO_HIDDEN);
-    if ((attributes & SFGAO_HIDDEN) && !(flags & SHCONTF_INCLUDEHIDDEN)) continue;
-    if (!(flags & ((attributes & SFGAO_FOLDER) ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS))) continue;
-    result.push_back(std::move(item));
+    const EntryFacts entry = DescribeEntry(*entries);
+    if ((entry.flags & items::kFileIsHidden) && !(flags & SHCONTF_INCLUDEHIDDEN)) continue;
+    if (!(flags & ((entry.flags & items::kFileIsFolder) ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS))) continue;
+    if (PidlPtr item = items::MakeFileItem({entry.flags, entry.name, entry.extension}))
+      result.push_back(std::move(item));
   }
   if (ec) throw ShellError("cannot list " + directory_.string() + ": " + ec.message());
   return result;
@@ -101,12 +107,7 @@ HRESULT FileSystemFolder::CompareIDs(std::intptr_t, LPCITEMIDLIST first, LPCITEM
 }
 
 SFGAOF FileSystemFolder::GetAttributesOf(LPCITEMIDLIST item, SFGAOF mask) {
-  const items::FileItem file = DecodeOwnItem(item);
-  SFGAOF attributes = SFGAO_FILESYSTEM;
-  if (file.flags & items::kFileIsFolder) attributes |= SFGAO_FOLDER;
-  if (file.flags & items::kFileIsLink) attributes |= SFGAO_LINK;
-  if (file.flags & items::kFileIsHidden) attributes |= SFGAO_HIDDEN;
-  return attributes & mask;
+  return items::AttributesOf(DecodeOwnItem(item)) & mask;
 }
 
 STRRET FileSystemFolder::GetDisplayNameOf(LPCITEMIDLIST item, std::uint32_t flags) {

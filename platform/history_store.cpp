@@ -29,8 +29,10 @@ class HistoryStore::Statement {
   ~Statement() { sqlite3_finalize(statement_); }
 
   Statement& Bind(int index, std::string_view text) {
+    // A null pointer would bind SQL NULL; empty text stays text.
     if (statement_)
-      Check(sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+      Check(sqlite3_bind_text64(statement_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8));
     return *this;
   }
   Statement& Bind(int index, std::int64_t value) {
@@ -146,8 +148,8 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
   // store of a newer format, stops here, before anything is written.
   {
     Statement version = Prepare("PRAGMA user_version");
-    if (!Usable() || !version.Step()) {
-      if (Usable()) Failed(SQLITE_NOTADB, "PRAGMA user_version");
+    if (!version.Step()) {  // the failure has been reported
+      db_.reset();
       return;
     }
     if (version.Integer(0) > kSchemaVersion) {

@@ -73,6 +73,7 @@ class IQueryInfo : public RefCounted {
   virtual std::string GetInfoTip(std::uint32_t flags) = 0;
 };
 
+// Folders are counted objects: make them with MakeRef and hold them in RefPtr.
 class IShellFolder : public RefCounted {
  public:
   // The folder's items, each a one-item list, in the folder's own order.

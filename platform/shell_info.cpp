@@ -69,13 +69,10 @@ std::vector<std::string> IconForFileType(std::string_view extension) {
   return names;
 }
 
-std::optional<ItemInfo> DescribeFile(const items::FileItem& file) {
+ItemInfo DescribeFile(const items::FileItem& file) {
   ItemInfo info;
-  info.attributes = SFGAO_FILESYSTEM;
-  if (file.flags & items::kFileIsLink) info.attributes |= SFGAO_LINK;
-  if (file.flags & items::kFileIsHidden) info.attributes |= SFGAO_HIDDEN;
+  info.attributes = items::AttributesOf(file);
   if (file.flags & items::kFileIsFolder) {
-    info.attributes |= SFGAO_FOLDER;
     const bool channel = file.flags & items::kFileIsChannel;
     info.type_name = channel ? TypeNames::ChannelShortcut() : TypeNames::Folder();
     info.icon = channel ? std::vector<std::string>{"folder-remote", "folder"} : std::vector<std::string>{"folder"};

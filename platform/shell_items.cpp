@@ -21,7 +21,6 @@ class PayloadWriter {
     bytes_.push_back(0);
     return true;
   }
-  std::size_t Position() const { return bytes_.size(); }
   PidlPtr Finish() const noexcept { return pidl::MakeItem(bytes_); }
 
  private:
@@ -113,6 +112,14 @@ std::optional<FileItem> DecodeFileItem(LPCITEMIDLIST item) noexcept {
       file.name.find('/') != std::string_view::npos)
     return std::nullopt;
   return file;
+}
+
+SFGAOF AttributesOf(const FileItem& file) noexcept {
+  SFGAOF attributes = SFGAO_FILESYSTEM;
+  if (file.flags & kFileIsFolder) attributes |= SFGAO_FOLDER;
+  if (file.flags & kFileIsLink) attributes |= SFGAO_LINK;
+  if (file.flags & kFileIsHidden) attributes |= SFGAO_HIDDEN;
+  return attributes;
 }
 
 PidlPtr MakeGroupItem(const GroupItem& group) noexcept {

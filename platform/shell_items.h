@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/item_id_list.h"
+#include "platform/shell_folder.h"
 
 namespace velnor::platform::items {
 
@@ -40,6 +41,8 @@ struct FileItem {
 };
 PidlPtr MakeFileItem(const FileItem& file) noexcept;
 std::optional<FileItem> DecodeFileItem(LPCITEMIDLIST item) noexcept;
+// SFGAO_FILESYSTEM, with SFGAO_FOLDER, SFGAO_LINK and SFGAO_HIDDEN as the flags say.
+SFGAOF AttributesOf(const FileItem& file) noexcept;
 
 // ---- History ----
 enum class Period : std::uint8_t {
