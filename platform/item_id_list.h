@@ -15,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
-#include <vector>
 
 namespace velnor::platform {
 
