@@ -1,0 +1,289 @@
+#include "platform/history_store.h"
+
+#include <glib.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/gobject_ref.h"
+#include "platform/local_days.h"
+#include "platform/paths.h"
+#include "platform/utf8_text.h"
+
+namespace velnor::platform {
+
+std::int64_t ToMicroseconds(TimePoint time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
+}
+
+// One prepared statement. An empty statement (the store is unusable or the
+// prepare failed) binds and steps as a no-op that yields no rows.
+class HistoryStore::Statement {
+ public:
+  Statement() = default;
+  Statement(HistoryStore* store, sqlite3_stmt* statement) : store_(store), statement_(statement) {}
+  Statement(Statement&& other) noexcept
+      : store_(other.store_), statement_(std::exchange(other.statement_, nullptr)) {}
+  Statement& operator=(Statement&&) = delete;
+  ~Statement() { sqlite3_finalize(statement_); }
+
+  Statement& Bind(int index, std::string_view text) {
+    // A null pointer would bind SQL NULL; empty text stays text.
+    if (statement_)
+      Check(sqlite3_bind_text64(statement_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8));
+    return *this;
+  }
+  Statement& Bind(int index, std::int64_t value) {
+    if (statement_) Check(sqlite3_bind_int64(statement_, index, value));
+    return *this;
+  }
+
+  // True while there is a row to read.
+  bool Step() {
+    if (!statement_ || failed_) return false;
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) return true;
+    if (code != SQLITE_DONE) Fail(code);
+    return false;
+  }
+
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  std::int64_t Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::string_view Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!text) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+  }
+
+ private:
+  void Check(int code) {
+    if (code != SQLITE_OK) Fail(code);
+  }
+  void Fail(int code) {
+    failed_ = true;
+    store_->Failed(code, sqlite3_sql(statement_));
+  }
+
+  HistoryStore* store_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;
+  bool failed_ = false;
+};
+
+void HistoryStore::DbCloser::operator()(sqlite3* db) const noexcept {
+  // Closes once the last statement is finalized, so a store found damaged
+  // in the middle of a query can let go of its handle at once.
+  sqlite3_close_v2(db);
+}
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kCreateSchema = R"sql(
+CREATE TABLE IF NOT EXISTS visits (
+  id INTEGER PRIMARY KEY,
+  url TEXT NOT NULL,
+  title TEXT NOT NULL DEFAULT '',
+  visit_time INTEGER NOT NULL,
+  host TEXT NOT NULL
+);
+-- The History folder's top level and the sites of one period.
+CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visit_time, host);
+-- The pages of one site in one period, already in address order for the
+-- grouping (a site with many addresses would otherwise need a sort).
+CREATE INDEX IF NOT EXISTS visits_by_site ON visits (host, url, visit_time);
+-- The latest visit of an address, for a title that comes late.
+CREATE INDEX IF NOT EXISTS visits_by_url ON visits (url, visit_time);
+)sql";
+
+bool IsDamage(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+bool HasSchemeOf(std::string_view url, std::string_view scheme) {
+  return url.size() > scheme.size() && url[scheme.size()] == ':' &&
+         g_ascii_strncasecmp(url.data(), scheme.data(), scheme.size()) == 0;
+}
+
+bool WorthKeeping(std::string_view url) {
+  if (url.empty() || url.size() > HistoryStore::kMaxUrlBytes) return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  if (!utf8::IsValid(url)) return false;
+  for (std::string_view scheme : {"about", "data", "javascript", "blob"})
+    if (HasSchemeOf(url, scheme)) return false;
+  return true;
+}
+
+// Valid UTF-8 of at most kMaxTitleBytes, cut at a character boundary.
+std::string BoundedTitle(std::string_view title) {
+  std::string valid = utf8::MakeValid(title);
+  valid.resize(utf8::Truncate(valid, HistoryStore::kMaxTitleBytes).size());
+  return valid;
+}
+
+struct UriUnref {
+  void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
+};
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {
+  paths::EnsureDir(file_.parent_path());
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db_.reset(raw);
+  if (opened != SQLITE_OK) {
+    ReportOnce("cannot open " + file_.string() + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
+    db_.reset();
+    return;
+  }
+  sqlite3_extended_result_codes(db_.get(), 1);
+  sqlite3_busy_timeout(db_.get(), 3000);
+
+  // The first statements read the file: a file that is not a database, or a
+  // store of a newer format, stops here, before anything is written.
+  {
+    Statement version = Prepare("PRAGMA user_version");
+    if (!version.Step()) {  // the failure has been reported
+      db_.reset();
+      return;
+    }
+    if (version.Integer(0) > kSchemaVersion) {
+      ReportOnce(file_.string() + " was written by a newer version; history is off");
+      db_.reset();
+      return;
+    }
+  }
+  {
+    Statement wal = Prepare("PRAGMA journal_mode=WAL");
+    wal.Step();
+  }
+  if (!Usable()) return;
+  char* error = nullptr;
+  const std::string setup = std::string("PRAGMA synchronous=NORMAL;") + kCreateSchema +
+                            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+  const int created = sqlite3_exec(db_.get(), setup.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  if (created != SQLITE_OK) {
+    ReportOnce("cannot set up " + file_.string() + ": " + message);
+    db_.reset();
+  }
+}
+
+HistoryStore::~HistoryStore() = default;
+
+std::filesystem::path HistoryStore::DefaultFile() { return paths::DataDir() / "history.sqlite"; }
+
+std::shared_ptr<HistoryStore> HistoryStore::Default() {
+  static const std::shared_ptr<HistoryStore> store = std::make_shared<HistoryStore>(DefaultFile());
+  return store;
+}
+
+HistoryStore::Statement HistoryStore::Prepare(const char* sql) {
+  if (!db_) return {};
+  sqlite3_stmt* statement = nullptr;
+  const int code = sqlite3_prepare_v2(db_.get(), sql, -1, &statement, nullptr);
+  if (code != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    Failed(code, sql);
+    return {};
+  }
+  return Statement(this, statement);
+}
+
+void HistoryStore::Failed(int code, const char* what) {
+  std::string message = "history store " + file_.string() + ": " +
+                        (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
+  if (what) message += std::string(" (") + what + ")";
+  if (IsDamage(code)) {
+    message += "; the file is damaged and is left as it is; history is off";
+    db_.reset();
+  }
+  ReportOnce(message);
+}
+
+void HistoryStore::ReportOnce(const std::string& message) {
+  if (reported_) return;
+  reported_ = true;
+  std::fprintf(stderr, "velnor: %s\n", message.c_str());
+}
+
+void HistoryStore::RecordVisit(std::string_view url, std::string_view title, TimePoint when) {
+  if (!Usable() || !WorthKeeping(url)) return;
+  Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(1, url)
+      .Bind(2, BoundedTitle(title))
+      .Bind(3, ToMicroseconds(when))
+      .Bind(4, HostOf(url))
+      .Step();
+}
+
+void HistoryStore::UpdateTitle(std::string_view url, std::string_view title) {
+  if (!Usable()) return;
+  Prepare(
+      "UPDATE visits SET title = ?2 WHERE id = "
+      "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
+      .Bind(1, url)
+      .Bind(2, BoundedTitle(title))
+      .Step();
+}
+
+void HistoryStore::ExpireOlderThan(int days, TimePoint now) {
+  if (!Usable()) return;
+  const LocalDate first_kept = AddDays(LocalDateOf(ToMicroseconds(now)), -std::max(days, 0));
+  Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, StartOfDay(first_kept)).Step();
+}
+
+void HistoryStore::DeleteAll() {
+  if (!Usable()) return;
+  Prepare("DELETE FROM visits").Step();
+}
+
+std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) {
+  Statement newest = Prepare("SELECT MAX(visit_time) FROM visits WHERE visit_time < ?1");
+  newest.Bind(1, limit);
+  if (!newest.Step() || newest.IsNull(0)) return std::nullopt;
+  return newest.Integer(0);
+}
+
+std::vector<std::string> HistoryStore::HostsBetween(std::int64_t from, std::int64_t to) {
+  std::vector<std::string> hosts;
+  Statement query = Prepare("SELECT DISTINCT host FROM visits WHERE visit_time >= ?1 AND visit_time < ?2");
+  query.Bind(1, from).Bind(2, to);
+  while (query.Step()) hosts.emplace_back(query.Text(0));
+  return hosts;
+}
+
+void HistoryStore::ForEachPageBetween(std::string_view host, std::int64_t from, std::int64_t to,
+                                      const std::function<void(const Page&)>& visit) {
+  // With MAX() as the only aggregate, SQLite takes the other columns from the
+  // row that holds the maximum: the title is the newest visit's.
+  Statement query = Prepare(
+      "SELECT url, title, MAX(visit_time) FROM visits "
+      "WHERE host = ?1 AND visit_time >= ?2 AND visit_time < ?3 GROUP BY url");
+  query.Bind(1, host).Bind(2, from).Bind(3, to);
+  while (query.Step()) visit(Page{query.Text(0), query.Text(1), query.Integer(2)});
+}
+
+std::int64_t HistoryStore::VisitCount() {
+  Statement count = Prepare("SELECT COUNT(*) FROM visits");
+  return count.Step() ? count.Integer(0) : 0;
+}
+
+std::string HistoryStore::HostOf(std::string_view url) {
+  if (HasSchemeOf(url, "file")) return {};
+  const std::string text(url);
+  std::unique_ptr<GUri, UriUnref> parsed(
+      g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED), nullptr));
+  const char* host = parsed ? g_uri_get_host(parsed.get()) : nullptr;
+  if (!host) return {};
+  GCharPtr lower(g_ascii_strdown(host, -1));
+  return std::string(lower.get());
+}
+
+}  // namespace velnor::platform

@@ -1,0 +1,100 @@
+#pragma once
+// The browsing history: one row per visit of a top-level page (address,
+// title, time, host) in SQLite at $XDG_DATA_HOME/velnor/history.sqlite.
+//
+// The browser control records each completed top-level page and updates the
+// title when it arrives after the page completed; start-up expires visits
+// older than the configured number of days; the History folder reads it.
+//
+// A store that cannot be opened, or turns out to be damaged, is left as it
+// is on disk: it is never deleted or rewritten. Every call then does nothing
+// and queries answer empty, the rest of the browser works on, and the problem
+// is reported once on standard error.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace velnor::platform {
+
+using TimePoint = std::chrono::system_clock::time_point;
+std::int64_t ToMicroseconds(TimePoint time);
+
+class HistoryStore {
+ public:
+  // Addresses longer than this are not kept (they could not be shown as
+  // history items, whose size is bounded).
+  static constexpr std::size_t kMaxUrlBytes = 32 * 1024;
+  // Titles are cut to this many bytes, at a character boundary.
+  static constexpr std::size_t kMaxTitleBytes = 2 * 1024;
+  static constexpr int kDefaultDaysToKeep = 20;
+
+  // Opens (creating when missing) the store at `file`. Never throws.
+  explicit HistoryStore(std::filesystem::path file);
+  ~HistoryStore();
+  HistoryStore(const HistoryStore&) = delete;
+  HistoryStore& operator=(const HistoryStore&) = delete;
+
+  // The store of the current user, opened when first asked for.
+  static std::shared_ptr<HistoryStore> Default();
+  static std::filesystem::path DefaultFile();
+
+  // False when the store could not be opened or was found damaged.
+  bool Usable() const { return db_ != nullptr; }
+
+  // A completed top-level page. Addresses that are not pages worth
+  // remembering (empty, about:, data:, javascript:, blob:, too long, or
+  // holding control characters) are ignored.
+  void RecordVisit(std::string_view url, std::string_view title, TimePoint when);
+  // The title of the latest visit of `url`, when it arrives after the page.
+  void UpdateTitle(std::string_view url, std::string_view title);
+  // Drops visits from before the start of the local day `days` days before
+  // `now` (0 keeps today only).
+  void ExpireOlderThan(int days, TimePoint now = std::chrono::system_clock::now());
+  void DeleteAll();
+
+  // ---- Queries of the History folder; times in microseconds since the epoch.
+  // The time of the newest visit before `limit`.
+  std::optional<std::int64_t> NewestVisitBefore(std::int64_t limit);
+  // The distinct hosts visited in [from, to); "" stands for local files.
+  std::vector<std::string> HostsBetween(std::int64_t from, std::int64_t to);
+  // Each address of `host` visited in [from, to) once, with the title and
+  // time of its newest visit there.
+  struct Page {
+    std::string_view url;
+    std::string_view title;
+    std::int64_t time_us = 0;
+  };
+  void ForEachPageBetween(std::string_view host, std::int64_t from, std::int64_t to,
+                          const std::function<void(const Page&)>& visit);
+  // Number of visit rows (for tests and tools).
+  std::int64_t VisitCount();
+
+  // The host a visit of `url` is filed under: the lower-case host name, or ""
+  // for local files and addresses without a host.
+  static std::string HostOf(std::string_view url);
+
+ private:
+  class Statement;
+  struct DbCloser {
+    void operator()(sqlite3* db) const noexcept;
+  };
+
+  Statement Prepare(const char* sql);
+  // Handles a failed step or prepare: damage makes the store unusable.
+  void Failed(int code, const char* what);
+  void ReportOnce(const std::string& message);
+
+  std::filesystem::path file_;
+  std::unique_ptr<sqlite3, DbCloser> db_;
+  bool reported_ = false;
+};
+
+}  // namespace velnor::platform

@@ -1,0 +1,263 @@
+// The history store and the History folder over it, at a fixed "now":
+// periods, sites, pages, names and info tips as the history menu reads them;
+// expiry; titles that arrive late; hostile values; a damaged store.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/desktop_folder.h"
+#include "platform/history_folder.h"
+#include "platform/history_store.h"
+#include "shell/ie_utils.h"
+#include "tests/unit/scratch_dir.h"
+
+namespace velnor {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+// A moment of local time.
+TimePoint Local(int year, int month, int day, int hour, int minute = 0, int second = 0) {
+  GDateTime* local = g_date_time_new_local(year, month, day, hour, minute, second);
+  const gint64 seconds = g_date_time_to_unix(local);
+  g_date_time_unref(local);
+  return TimePoint(std::chrono::seconds(seconds));
+}
+
+// Wednesday 15 May 2024, 15:00.
+const TimePoint kNow = Local(2024, 5, 15, 15);
+
+std::vector<PidlPtr> Sorted(IShellFolder& folder, std::uint32_t flags) {
+  std::vector<PidlPtr> list = folder.EnumObjects(flags);
+  std::sort(list.begin(), list.end(), [&](const PidlPtr& a, const PidlPtr& b) {
+    return CompareResultOrder(folder.CompareIDs(0, a.get(), b.get())) < 0;
+  });
+  return list;
+}
+
+std::vector<std::string> Names(IShellFolder& folder, const std::vector<PidlPtr>& list) {
+  std::vector<std::string> names;
+  for (const PidlPtr& item : list) names.push_back(GetDisplayName(&folder, item.get()));
+  return names;
+}
+
+class HistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = velnor::testing::ScratchDir();
+    store_ = std::make_shared<HistoryStore>(dir_ / "history.sqlite");
+    ASSERT_TRUE(store_->Usable());
+  }
+  HistorySource Source() const {
+    return HistorySource{store_, [] { return kNow; }};
+  }
+  RefPtr<IShellFolder> Top() const { return MakeRef<HistoryFolder>(Source()); }
+  // The folder of the named item of `parent`.
+  static RefPtr<IShellFolder> Open(IShellFolder& parent, const std::string& name) {
+    for (const PidlPtr& item : parent.EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS))
+      if (GetDisplayName(&parent, item.get()) == name) return parent.BindToObject(item.get());
+    ADD_FAILURE() << "no folder " << name;
+    return nullptr;
+  }
+
+  fs::path dir_;
+  std::shared_ptr<HistoryStore> store_;
+};
+
+TEST_F(HistoryTest, PeriodsNewestFirstWithoutEmptyOnes) {
+  store_->RecordVisit("http://today.example/", "t", Local(2024, 5, 15, 9));
+  store_->RecordVisit("http://later-today.example/", "t", Local(2024, 5, 15, 14));
+  store_->RecordVisit("http://tuesday.example/", "t", Local(2024, 5, 14, 23, 59, 59));
+  store_->RecordVisit("http://monday.example/", "t", Local(2024, 5, 13, 0, 0, 0));        // the week's first moment
+  store_->RecordVisit("http://last-sunday.example/", "t", Local(2024, 5, 12, 23, 59, 59));  // last week's last
+  store_->RecordVisit("http://last-week.example/", "t", Local(2024, 5, 6, 0, 0, 0));
+  store_->RecordVisit("http://two-weeks.example/", "t", Local(2024, 5, 1, 12));
+  store_->RecordVisit("http://three-weeks.example/", "t", Local(2024, 4, 24, 12));
+  store_->RecordVisit("http://five-weeks.example/", "t", Local(2024, 4, 10, 12));
+
+  RefPtr<IShellFolder> top = Top();
+  const auto periods = top->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
+  EXPECT_EQ(Names(*top, periods),
+            (std::vector<std::string>{"今天", "星期二", "星期一", "上周", "2 周之前", "3 周之前", "5 周之前"}));
+  EXPECT_EQ(Names(*top, Sorted(*top, SHCONTF_FOLDERS)), Names(*top, periods)) << "CompareIDs keeps that order";
+  for (const PidlPtr& period : periods) EXPECT_TRUE(IsFolderItem(top.get(), period.get()));
+
+  auto hosts_in = [&](const std::string& period) { return Names(*Open(*top, period), Sorted(*Open(*top, period), SHCONTF_FOLDERS)); };
+  EXPECT_EQ(hosts_in("今天"), (std::vector<std::string>{"later-today.example", "today.example"}));
+  EXPECT_EQ(hosts_in("星期一"), std::vector<std::string>{"monday.example"});
+  EXPECT_EQ(hosts_in("上周"), (std::vector<std::string>{"last-sunday.example", "last-week.example"}));
+  EXPECT_EQ(hosts_in("5 周之前"), std::vector<std::string>{"five-weeks.example"});
+}
+
+TEST_F(HistoryTest, SundayIsTheLastDayOfTheWeek) {
+  const TimePoint sunday_evening = Local(2024, 5, 19, 20);
+  store_->RecordVisit("http://sunday/", "", Local(2024, 5, 19, 8));
+  store_->RecordVisit("http://saturday/", "", Local(2024, 5, 18, 8));
+  store_->RecordVisit("http://monday/", "", Local(2024, 5, 13, 8));
+  store_->RecordVisit("http://last-sunday/", "", Local(2024, 5, 12, 8));
+  auto top = MakeRef<HistoryFolder>(HistorySource{store_, [&] { return sunday_evening; }});
+  EXPECT_EQ(Names(*top, top->EnumObjects(SHCONTF_FOLDERS)),
+            (std::vector<std::string>{"今天", "星期六", "星期一", "上周"}));
+}
+
+TEST_F(HistoryTest, SitesHoldOnePagePerAddressNamedByTitle) {
+  store_->RecordVisit("http://Example.com/a", "Old title", Local(2024, 5, 15, 8));
+  store_->RecordVisit("http://Example.com/a", "页面 A", Local(2024, 5, 15, 10));
+  store_->RecordVisit("https://example.com/b", "", Local(2024, 5, 15, 11));
+  store_->RecordVisit("https://example.com:8443/c", "  ", Local(2024, 5, 15, 11));
+  store_->RecordVisit("http://other.org/", "Other", Local(2024, 5, 15, 12));
+  store_->RecordVisit("file:///home/user/page.html", "Local page", Local(2024, 5, 15, 13));
+  store_->RecordVisit("http://example.com/a", "Monday's", Local(2024, 5, 13, 13));
+
+  RefPtr<IShellFolder> today = Open(*Top(), "今天");
+  const auto sites = Sorted(*today, SHCONTF_FOLDERS);
+  EXPECT_EQ(Names(*today, sites), (std::vector<std::string>{"example.com", "other.org", "我的电脑"}));
+  EXPECT_EQ(GetParsingName(today.get(), sites[0].get()), "example.com");
+
+  RefPtr<IShellFolder> example = Open(*today, "example.com");
+  EXPECT_TRUE(example->EnumObjects(SHCONTF_FOLDERS).empty()) << "pages are not folders";
+  const auto pages = Sorted(*example, SHCONTF_NONFOLDERS);
+  EXPECT_EQ(Names(*example, pages), (std::vector<std::string>{"https://example.com/b", "https://example.com:8443/c", "页面 A"}))
+      << "one entry per address, its newest title; the address when there is no title";
+  const LPCITEMIDLIST page_a = pages[2].get();
+  EXPECT_FALSE(IsFolderItem(example.get(), page_a));
+  EXPECT_EQ(GetParsingName(example.get(), page_a), "http://Example.com/a");
+  EXPECT_EQ(GetInfoTipTail(example.get(), page_a), "http://Example.com/a");
+  RefPtr<IQueryInfo> tip = example->GetInfoTipObject(page_a);
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->GetInfoTip(0), "页面 A\nhttp://Example.com/a");
+  EXPECT_EQ(GetInfoTipTail(example.get(), pages[0].get()), "https://example.com/b");
+  EXPECT_GE(GetSmallIconIndex(page_a), 0);
+  EXPECT_NE(GetSmallIconIndex(page_a), GetSmallIconIndex(sites[0].get()));
+
+  RefPtr<IShellFolder> local = Open(*today, "我的电脑");
+  EXPECT_EQ(Names(*local, local->EnumObjects(SHCONTF_NONFOLDERS)), std::vector<std::string>{"Local page"});
+
+  RefPtr<IShellFolder> monday = Open(*Open(*Top(), "星期一"), "example.com");
+  EXPECT_EQ(Names(*monday, monday->EnumObjects(SHCONTF_NONFOLDERS)), std::vector<std::string>{"Monday's"})
+      << "the same address in another period is listed there too";
+}
+
+TEST_F(HistoryTest, TheDesktopBindsAbsoluteHistoryLists) {
+  store_->RecordVisit("http://deep.example/page", "Deep", Local(2024, 5, 15, 9));
+  auto desktop = MakeRef<DesktopFolder>(Source());
+  PidlPtr history = SHGetSpecialFolderLocation(CSIDL_HISTORY);
+  RefPtr<IShellFolder> top = desktop->BindToObject(history.get());
+  auto periods = top->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
+  ASSERT_EQ(periods.size(), 1u);
+  PidlPtr period = PidlConcat(history.get(), periods[0].get());
+  auto sites = desktop->BindToObject(period.get())->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS);
+  ASSERT_EQ(sites.size(), 1u);
+  PidlPtr site = PidlConcat(period.get(), sites[0].get());
+  RefPtr<IShellFolder> site_folder = desktop->BindToObject(site.get());
+  auto pages = site_folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(GetInfoTipTail(site_folder.get(), pages[0].get()), "http://deep.example/page");
+
+  PidlPtr page = PidlConcat(site.get(), pages[0].get());
+  EXPECT_THROW(desktop->BindToObject(page.get()), ShellError) << "a page is not a folder";
+  PidlPtr site_then_period = PidlConcat(history.get(), sites[0].get());
+  EXPECT_THROW(desktop->BindToObject(site_then_period.get()), ShellError);
+}
+
+TEST_F(HistoryTest, ExpiryKeepsWholeDays) {
+  store_->RecordVisit("http://21-days/", "", Local(2024, 4, 24, 23, 59, 59));
+  store_->RecordVisit("http://20-days/", "", Local(2024, 4, 25, 0, 0, 0));
+  store_->RecordVisit("http://today/", "", Local(2024, 5, 15, 1));
+  store_->ExpireOlderThan(HistoryStore::kDefaultDaysToKeep, kNow);
+  EXPECT_EQ(store_->VisitCount(), 2);
+  EXPECT_EQ(store_->HostsBetween(0, ToMicroseconds(Local(2024, 5, 1, 0))), std::vector<std::string>{"20-days"});
+  store_->ExpireOlderThan(0, kNow);
+  EXPECT_EQ(store_->HostsBetween(0, ToMicroseconds(kNow)), std::vector<std::string>{"today"});
+  store_->DeleteAll();
+  EXPECT_EQ(store_->VisitCount(), 0);
+  EXPECT_TRUE(Top()->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).empty());
+}
+
+TEST_F(HistoryTest, LateTitlesGoToTheLatestVisitOnly) {
+  store_->RecordVisit("http://page/", "", Local(2024, 5, 14, 9));
+  store_->RecordVisit("http://page/", "", Local(2024, 5, 15, 9));
+  store_->UpdateTitle("http://page/", "Arrived late");
+  store_->UpdateTitle("http://never-visited/", "Nothing to update");
+  auto names_on = [&](const std::string& period) {
+    RefPtr<IShellFolder> site = Open(*Open(*Top(), period), "page");
+    return Names(*site, site->EnumObjects(SHCONTF_NONFOLDERS));
+  };
+  EXPECT_EQ(names_on("今天"), std::vector<std::string>{"Arrived late"});
+  EXPECT_EQ(names_on("星期二"), std::vector<std::string>{"http://page/"});
+  EXPECT_EQ(store_->VisitCount(), 2);
+}
+
+TEST_F(HistoryTest, ValuesAreStoredVerbatimAndTitlesCannotForgeAnInfoTip) {
+  const std::string url = "http://quotes.example/?q=it's+\"quoted\";--";
+  const std::string title = "O'Brien's \"page\"; DROP TABLE visits;--";
+  store_->RecordVisit(url, title, Local(2024, 5, 15, 9));
+  store_->RecordVisit("http://lines.example/", "Title\nhttp://forged.example/", Local(2024, 5, 15, 9));
+
+  RefPtr<IShellFolder> today = Open(*Top(), "今天");
+  RefPtr<IShellFolder> quotes = Open(*today, "quotes.example");
+  auto pages = quotes->EnumObjects(SHCONTF_NONFOLDERS);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(GetDisplayName(quotes.get(), pages[0].get()), title);
+  EXPECT_EQ(GetParsingName(quotes.get(), pages[0].get()), url);
+
+  RefPtr<IShellFolder> lines = Open(*today, "lines.example");
+  auto forged = lines->EnumObjects(SHCONTF_NONFOLDERS);
+  ASSERT_EQ(forged.size(), 1u);
+  EXPECT_EQ(GetInfoTipTail(lines.get(), forged[0].get()), "http://lines.example/");
+  EXPECT_EQ(GetDisplayName(lines.get(), forged[0].get()), "Title http://forged.example/");
+}
+
+TEST_F(HistoryTest, OnlyPagesWorthRememberingAreRecorded) {
+  for (const char* url : {"", "about:blank", "ABOUT:blank", "data:text/html,<p>", "javascript:void(0)",
+                          "blob:http://x/1", "http://x/\n", "http://x/\x01"})
+    store_->RecordVisit(url, "t", kNow);
+  store_->RecordVisit("http://x/" + std::string(HistoryStore::kMaxUrlBytes, 'a'), "t", kNow);
+  EXPECT_EQ(store_->VisitCount(), 0);
+
+  store_->RecordVisit("http://x/", std::string(HistoryStore::kMaxTitleBytes, 'a') + "页", kNow);
+  RefPtr<IShellFolder> site = Open(*Open(*Top(), "今天"), "x");
+  auto pages = site->EnumObjects(SHCONTF_NONFOLDERS);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(GetDisplayName(site.get(), pages[0].get()), std::string(HistoryStore::kMaxTitleBytes, 'a'))
+      << "a long title is cut, never inside a character";
+}
+
+TEST(HistoryStoreHosts, HostsAreLowerCaseWithoutPortOrUser) {
+  EXPECT_EQ(HistoryStore::HostOf("HTTP://User:pw@WWW.Example.COM:8080/x?y#z"), "www.example.com");
+  EXPECT_EQ(HistoryStore::HostOf("https://[::1]:443/"), "::1");
+  EXPECT_EQ(HistoryStore::HostOf("file:///home/user/a.html"), "");
+  EXPECT_EQ(HistoryStore::HostOf("FILE://server/share"), "");
+  EXPECT_EQ(HistoryStore::HostOf("not a url"), "");
+}
+
+TEST(HistoryStoreDamage, ADamagedFileIsLeftAloneAndHistoryTurnsOff) {
+  const fs::path dir = velnor::testing::ScratchDir();
+  const fs::path file = dir / "history.sqlite";
+  const std::string garbage = "This is not a database.\n" + std::string(5000, '\x5A');
+  std::ofstream(file, std::ios::binary) << garbage;
+
+  ::testing::internal::CaptureStderr();
+  auto store = std::make_shared<HistoryStore>(file);
+  store->RecordVisit("http://x/", "x", kNow);
+  store->UpdateTitle("http://x/", "y");
+  store->ExpireOlderThan(20, kNow);
+  store->DeleteAll();
+  auto top = MakeRef<HistoryFolder>(HistorySource{store, [] { return kNow; }});
+  EXPECT_TRUE(top->EnumObjects(SHCONTF_FOLDERS).empty());
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(store->Usable());
+  EXPECT_EQ(store->VisitCount(), 0);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
+  EXPECT_FALSE(fs::exists(dir / "history.sqlite-wal"));
+  EXPECT_NE(errors.find(file.string()), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "said once: " << errors;
+}
+
+}  // namespace
+}  // namespace velnor
