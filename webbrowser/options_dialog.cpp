@@ -1,21 +1,11 @@
 #include "webbrowser/options_dialog.h"
 
 #include "platform/browser_settings.h"
+#include "platform/history_store.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
 
 namespace velnor {
-namespace {
-
-std::function<void()>& HistoryClearer() {
-  static std::function<void()> clear;
-  return clear;
-}
-
-}  // namespace
-
-void OptionsDialog::SetHistoryClearer(std::function<void()> clear) { HistoryClearer() = std::move(clear); }
-
 OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
   set_title("Internet 选项");
   set_modal(true);
@@ -66,7 +56,12 @@ OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
   use_current_.signal_clicked().connect([this] { home_.set_text(browser_.LocationURL()); });
   use_blank_.signal_clicked().connect([this] { home_.set_text("about:blank"); });
   clear_history_.signal_clicked().connect([this] {
-    if (HistoryClearer()) HistoryClearer()();
+    auto store = platform::HistoryStore::Default();
+    if (!store || !store->Usable()) {
+      Tell("无法打开历史记录，未删除任何内容。", true);
+      return;
+    }
+    store->DeleteAll();
     Tell("历史记录已删除。", false);
   });
   clear_typed_.signal_clicked().connect([this] {
@@ -103,6 +98,7 @@ bool OptionsDialog::Apply() {
   try {
     browser_settings::WriteStartPage(home_.get_text());
     browser_settings::WriteHistoryDays(days_.get_value_as_int());
+    if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(days_.get_value_as_int());
     return true;
   } catch (const std::exception& e) {
     Tell(std::string("无法保存设置：") + e.what(), true);

@@ -31,9 +31,6 @@ class OptionsDialog : public Gtk::Dialog {
   Gtk::Entry& HomePage() { return home_; }
   Gtk::SpinButton& HistoryDays() { return days_; }
 
-  // The history store is cleared through this, set by whoever owns it.
-  static void SetHistoryClearer(std::function<void()> clear);
-
  private:
   void OnResponse(int response);
   void Tell(const std::string& message, bool error);

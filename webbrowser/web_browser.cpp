@@ -4,8 +4,9 @@
 
 #include <utility>
 
+#include "platform/browser_settings.h"
 #include "platform/guard.h"
-#include "platform/registry.h"
+#include "platform/history_store.h"
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/web_context.h"
@@ -14,6 +15,20 @@ namespace velnor {
 namespace {
 
 std::string Text(const char* s) { return s ? s : ""; }
+
+// The history keeps every completed top-level page, as the desktop's own
+// browser did. Old visits go the first time one is recorded, off the path
+// of the first page.
+void RecordVisit(const std::string& uri, const std::string& title) {
+  static bool expired = false;
+  auto store = platform::HistoryStore::Default();
+  if (!store) return;
+  if (!expired) {
+    expired = true;
+    store->ExpireOlderThan(browser_settings::ReadHistoryDays());
+  }
+  store->RecordVisit(uri, title, std::chrono::system_clock::now());
+}
 
 std::string HostOf(const std::string& uri) {
   GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -49,6 +64,7 @@ class TWebBrowser::Engine {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         self->committed_ = false;
+        self->load_failed_ = false;
         self->ShowCrashNotice(false);
         self->EmitStatus("正在连接 " + HostOf(uri) + "...");
         break;
@@ -65,6 +81,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_FINISHED: {
         // A load replaced by a newer one also finishes; only the last one completes.
         const bool complete = !webkit_web_view_is_loading(view);
+        if (complete && !self->load_failed_) RecordVisit(uri, Text(webkit_web_view_get_title(view)));
         if (complete) self->EmitStatus("完成");
         // A page without a title still names itself once, by its address.
         if (alive && complete && !self->title_reported_) TitleChanged(view, nullptr, self);
@@ -77,7 +94,8 @@ class TWebBrowser::Engine {
     }
   }
 
-  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, TWebBrowser*) {
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, TWebBrowser* self) {
+    self->load_failed_ = true;
     // A load that was stopped or replaced is not an error worth a page.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
@@ -88,8 +106,12 @@ class TWebBrowser::Engine {
   static void TitleChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
     if (!self->committed_ && !self->document_) return;
     self->title_reported_ = true;
-    // An untitled page is known by its address, as the title bar shows it.
     std::string title = Text(webkit_web_view_get_title(view));
+    // A title that comes after the page completed still goes to its history entry.
+    if (!title.empty() && !webkit_web_view_is_loading(view) && !self->load_failed_) {
+      if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(Text(webkit_web_view_get_uri(view)), title);
+    }
+    // An untitled page is known by its address, as the title bar shows it.
     if (title.empty()) title = Text(webkit_web_view_get_uri(view));
     ReportFailures([&] { self->OnTitleChange.emit(*self, title); });
   }
@@ -327,11 +349,8 @@ void TWebBrowser::Navigate(const std::string& url) {
 
 void TWebBrowser::GoHome() {
   std::string home;
-  DiscardFailures([&] {
-    platform::TRegistry registry(platform::HKEY_CURRENT_USER);
-    if (registry.OpenKeyReadOnly("Software\\Microsoft\\Internet Explorer\\Main"))
-      home = registry.ReadString("Start Page");
-  });
+  // An unreadable setting is no reason not to go home: the blank page it is.
+  DiscardFailures([&] { home = browser_settings::ReadStartPage(); });
   Navigate(home.empty() ? "about:blank" : home);
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/browser_settings.h"
+#include "platform/history_store.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
@@ -47,6 +49,27 @@ TEST_F(WebBrowserTest, ALoadRaisesItsEventsAndLeavesADocument) {
   EXPECT_NE(harness.Browser().Document(), nullptr);
   EXPECT_EQ(harness.Browser().LocationURL(), url);
   EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_COMPLETE);
+}
+
+TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
+  auto store = platform::HistoryStore::Default();
+  ASSERT_TRUE(store && store->Usable());
+  server.AddPage("/late", "<body><script>setTimeout(() => document.title = 'late title', 300)</script></body>");
+  harness.Load(server.Url("/title?t=kept"));
+  harness.Load(server.Url("/late"));
+  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "late title"; },
+           "the late title");
+  EXPECT_EQ(store->VisitCount(), 2);
+  std::vector<std::string> titles;
+  const auto now = platform::ToMicroseconds(std::chrono::system_clock::now());
+  store->ForEachPageBetween("127.0.0.1", 0, now + 1000000, [&](const platform::HistoryStore::Page& page) {
+    titles.emplace_back(page.title);
+  });
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"kept", "late title"}));
+  // A page that failed to load is no visit.
+  harness.Load("http://127.0.0.1:1/unreachable");
+  EXPECT_EQ(store->VisitCount(), 2);
 }
 
 TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {
