@@ -1,6 +1,7 @@
 #include "webbrowser/web_browser.h"
 
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 
 #include <utility>
 
@@ -8,11 +9,14 @@
 #include "platform/guard.h"
 #include "platform/history_store.h"
 #include "webbrowser/browser_windows.h"
+#include "webbrowser/downloads.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/web_context.h"
 
 namespace velnor {
 namespace {
+
+constexpr const char* kBrowserKey = "velnor-browser";
 
 std::string Text(const char* s) { return s ? s : ""; }
 
@@ -125,6 +129,7 @@ class TWebBrowser::Engine {
 
   static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                TWebBrowser* self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return DecideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -137,6 +142,26 @@ class TWebBrowser::Engine {
       return TRUE;
     }
     return FALSE;
+  }
+
+  // What the engine cannot show, or a server sends as an attachment, is saved
+  // rather than silently dropped.
+  static gboolean DecideResponse(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+    bool attachment = false;
+    if (WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision)) {
+      if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+        char* disposition = nullptr;
+        if (soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
+          attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+          g_free(disposition);
+        }
+      }
+    }
+    if (!attachment && webkit_response_policy_decision_is_mime_type_supported(decision)) return FALSE;
+    WatchDownloads();
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
   }
 
   static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction* action, TWebBrowser* self) {
@@ -210,6 +235,7 @@ TWebBrowser::~TWebBrowser() {
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+  g_object_set_data(G_OBJECT(view_), kBrowserKey, nullptr);
   // A tab may be closed from inside one of its view's own signals (a page
   // closing itself, a nested wait in a new-window request). The engine is
   // still on the stack then, so the view leaves the tab now and is destroyed
@@ -225,6 +251,10 @@ TWebBrowser::~TWebBrowser() {
       },
       g_object_ref(widget));
   view_ref_.reset();
+}
+
+TWebBrowser* TWebBrowser::FromView(WebKitWebView* view) {
+  return static_cast<TWebBrowser*>(g_object_get_data(G_OBJECT(view), kBrowserKey));
 }
 
 WebKitWebView* TWebBrowser::View() {
@@ -250,6 +280,7 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
                       : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                                               SharedWebSettings(), "user-content-manager", content_.get(), nullptr));
   view_ = WEBKIT_WEB_VIEW(made);
+  g_object_set_data(made, kBrowserKey, this);
   view_ref_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
   GtkWidget* widget = GTK_WIDGET(view_);
   gtk_widget_set_hexpand(widget, TRUE);

@@ -79,6 +79,11 @@ class TWebBrowser : public Gtk::Box {
   // (sender, new browser out, cancel): a page asks for a new window.
   sigc::signal<void(TWebBrowser&, TWebBrowser*&, bool&)> OnNewWindow2;
 
+  // The control showing `view`, or null.
+  static TWebBrowser* FromView(WebKitWebView* view);
+  // Shows a text of the control's own (download progress) as its status text.
+  void ShowStatus(const std::string& text) { EmitStatus(text); }
+
   // The page asked to close its window. The default does nothing.
   virtual void CloseRequested() {}
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/browser_settings.h"
 #include "platform/history_store.h"
@@ -13,6 +14,7 @@
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
 #include "tests/fixtures/temp_home.h"
+#include "webbrowser/downloads.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor::testing {
@@ -70,6 +72,21 @@ TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   // A page that failed to load is no visit.
   harness.Load("http://127.0.0.1:1/unreachable");
   EXPECT_EQ(store->VisitCount(), 2);
+}
+
+TEST_F(WebBrowserTest, ContentThatCannotBeShownIsSavedBesideExistingFiles) {
+  const auto folder = DownloadFolder();
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "data.bin") << "older";
+  server.AddPage("/data.bin", std::string(100000, 'd'), "application/octet-stream");
+  harness.Browser().Navigate(server.Url("/data.bin"));
+  RunUntil([&] {
+    return !harness.Events().status.empty() && harness.Events().status.back().rfind("下载完成", 0) == 0;
+  }, "the download to finish");
+  EXPECT_EQ(std::filesystem::file_size(folder / "data (2).bin"), 100000u);
+  std::ifstream older(folder / "data.bin");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+  RunUntil([&] { return !harness.Browser().Busy(); }, "the browser to be idle again");
 }
 
 TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {

@@ -1,0 +1,26 @@
+#pragma once
+// Downloads: content the engine cannot show is saved to the user's download
+// folder under a name that is free, never over an existing file, with its
+// progress and outcome in the status bar of the browser that started it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velnor {
+
+// Starts handling the shared engine context's downloads; idempotent.
+void WatchDownloads();
+
+// The folder downloads go to: the desktop's download folder, else ~/Downloads.
+std::filesystem::path DownloadFolder();
+
+// A file name made from a name a server suggested: no folders, no leading
+// dot, no control characters, bounded length; "download" when nothing is left.
+std::string SafeDownloadName(std::string_view suggested);
+
+// Creates an empty file in `folder` for `name`, or for "name (2)", "name (3)"...
+// when taken, without ever opening an existing file. Returns its path, or an
+// empty path when none could be created.
+std::filesystem::path ReserveDownloadFile(const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace velnor
