@@ -77,6 +77,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_COMMITTED:
         self->committed_ = true;
         self->title_reported_ = false;
+        self->visit_recorded_ = false;
         self->last_location_ = uri;
         self->NewDocument();
         self->EmitStatus("正在打开网页 " + uri + "...");
@@ -85,7 +86,10 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_FINISHED: {
         // A load replaced by a newer one also finishes; only the last one completes.
         const bool complete = !webkit_web_view_is_loading(view);
-        if (complete && !self->load_failed_) RecordVisit(uri, Text(webkit_web_view_get_title(view)));
+        if (complete && !self->load_failed_ && !self->visit_recorded_) {
+          RecordVisit(uri, Text(webkit_web_view_get_title(view)));
+          self->visit_recorded_ = true;
+        }
         if (complete) self->EmitStatus("完成");
         // A page without a title still names itself once, by its address.
         if (alive && complete && !self->title_reported_) TitleChanged(view, nullptr, self);
@@ -111,9 +115,10 @@ class TWebBrowser::Engine {
     if (!self->committed_ && !self->document_) return;
     self->title_reported_ = true;
     std::string title = Text(webkit_web_view_get_title(view));
-    // A title that comes after the page completed still goes to its history entry.
-    if (!title.empty() && !webkit_web_view_is_loading(view) && !self->load_failed_) {
-      if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(Text(webkit_web_view_get_uri(view)), title);
+    // A title that comes after the page was recorded still goes to its visit,
+    // even when the next page has started loading meanwhile.
+    if (!title.empty() && self->visit_recorded_) {
+      if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(self->last_location_, title);
     }
     // An untitled page is known by its address, as the title bar shows it.
     if (title.empty()) title = Text(webkit_web_view_get_uri(view));

@@ -133,6 +133,7 @@ class TWebBrowser : public Gtk::Box {
   bool committed_ = false;     // the current load has committed
   bool title_reported_ = false;  // the committed page has named itself
   bool load_failed_ = false;     // the current load ended in an error
+  bool visit_recorded_ = false;  // the committed page is in the history
   bool can_go_back_ = false;
   bool can_go_forward_ = false;
   char frame_identity_ = 0;    // the "browser" of frame events: never this

@@ -53,10 +53,10 @@ TEST_F(MainWindowTest, HoveringShowsTheRawLinkOrImageAndCompletionClearsTheStatu
   RunUntil([&] { return CurrentDocument == Window().WebBrowser1->Document(); }, "the handler on the page");
   EXPECT_EQ(Window().StatusBar1.PanelText(), "");  // cleared when the page completed
   GtkWidget* view = GTK_WIDGET(Window().WebBrowser1->View());
-  MoveMouse(view, 60, 50);
-  RunUntil([&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; }, "the raw href");
-  MoveMouse(view, 60, 150);
-  RunUntil([&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; }, "the raw src");
+  HoverUntil(view, 60, 50, 60, 250, [&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; },
+             "the raw href");
+  HoverUntil(view, 60, 150, 60, 250, [&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; },
+             "the raw src");
   MoveMouse(view, 60, 250);
   RunFor(std::chrono::milliseconds(200));
   EXPECT_EQ(Window().StatusBar1.PanelText(), "SRC : images/p.png");  // other elements leave the text
@@ -106,7 +106,10 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
   EXPECT_GE(Window().Tabs().Count(), 1);
   EXPECT_EQ(Window().Tabs().Count(), Window().PageControl.get_n_pages());
   EXPECT_EQ(Window().Tabs().ActiveIndex(), Window().PageControl.get_current_page());
-  TTabSheet* fine = Window().OpenTab(server.Url("/title?t=still-fine"), "fine");
+  // A late close from one of the pages may still close the active tab, as
+  // any page closing itself does; the browser keeps opening pages.
+  TTabSheet* fine = nullptr;
+  for (int attempt = 0; attempt < 5 && !fine; ++attempt) fine = Window().OpenTab(server.Url("/title?t=still-fine"), "fine");
   ASSERT_NE(fine, nullptr);
   EXPECT_EQ(fine->Browser()->LocationURL(), server.Url("/title?t=still-fine"));
 }

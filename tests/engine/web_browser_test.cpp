@@ -218,12 +218,9 @@ TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {
   EXPECT_TRUE(seen.empty()) << seen.front();
 
   GtkWidget* view = GTK_WIDGET(harness.Browser().View());
-  MoveMouse(view, 50, 50);
-  RunUntil([&] { return !seen.empty(); }, "the mouse-over on the link");
-  EXPECT_EQ(seen.back(), "A raw/target?x=1 -");
-  MoveMouse(view, 50, 150);
-  RunUntil([&] { return seen.back() != "A raw/target?x=1 -"; }, "the mouse-over on the image");
-  EXPECT_EQ(seen.back(), "IMG - pic.png");
+  HoverUntil(view, 50, 50, 50, 250, [&] { return !seen.empty(); }, "the mouse-over on the link");
+  EXPECT_EQ(seen.front(), "A raw/target?x=1 -");
+  HoverUntil(view, 50, 150, 50, 250, [&] { return seen.back() == "IMG - pic.png"; }, "the mouse-over on the image");
 }
 
 TEST_F(WebBrowserTest, ASecondDocumentDropsTheFirstsSink) {
