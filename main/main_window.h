@@ -268,6 +268,7 @@ class TfrmMyBrowser : public Gtk::Window {
   void SetCaption(const std::string& caption);
   void SetAddressText(const std::string& text);
   void GoToServiceAddress(std::string_view address);
+  void LoadInCurrentBrowser(const std::string& url);
 
   LifetimeToken lifetime_;
   TabStripModel<TTabSheet> tabs_;

@@ -89,16 +89,14 @@ void TfrmMyBrowser::GoToServiceAddress(std::string_view address) {
   btnGo.clicked();
 }
 
-void TfrmMyBrowser::HistoryUrlSelected(Gtk::Widget*, const std::string& url) {
+void TfrmMyBrowser::LoadInCurrentBrowser(const std::string& url) {
   DiscardFailures([&] {
     if (TWebbrowser* browser = CurrentBrowser()) browser->Navigate(url);
   });
 }
 
-void TfrmMyBrowser::FavoriteUrlSelected(Gtk::Widget*, const std::string& url) {
-  DiscardFailures([&] {
-    if (TWebbrowser* browser = CurrentBrowser()) browser->Navigate(url);
-  });
-}
+void TfrmMyBrowser::HistoryUrlSelected(Gtk::Widget*, const std::string& url) { LoadInCurrentBrowser(url); }
+
+void TfrmMyBrowser::FavoriteUrlSelected(Gtk::Widget*, const std::string& url) { LoadInCurrentBrowser(url); }
 
 }  // namespace velnor

@@ -2,7 +2,9 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
+#include <memory>
 
+#include "tests/fixtures/failures.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/browser_windows.h"
@@ -49,6 +51,24 @@ TEST_F(MainWindowTest, F5RefreshesTheActiveBrowserAndTheKeyGoesOn) {
   RunUntil([&] { return server.Hits("/title") > before; }, "the refresh");
   PressKey(GTK_WIDGET(Window().gobj()), GDK_KEY_F5);
   RunUntil([&] { return server.Hits("/title") > before + 1; }, "the refresh from the key");
+}
+
+TEST_F(MainWindowTest, ABrowserThatIsGoneIsNeverUsed) {
+  Start();
+  {
+    auto gone = std::make_unique<TWebbrowser>(Window());
+    Window().FActiveBrowser = gone.get();
+  }
+  // The reference knows its browser is gone; F5 finds nothing to refresh.
+  EXPECT_EQ(Window().FActiveBrowser.get(), nullptr);
+  EXPECT_FALSE(Window().FormShortCut(GDK_KEY_F5));
+  // The source command has no browser to read and says so.
+  ReportedFailures().clear();
+  Window().ViewSource1.activate();
+  EXPECT_EQ(ReportedFailures().size(), 1u);
+  // The find command always uses the first tab's browser, which lives as long as the window.
+  Window().N9.activate();
+  EXPECT_NE(Window().WebBrowser1->Windows(), nullptr);
 }
 
 TEST_F(MainWindowTest, F1DoesNotOpenTheDemonstrationPage) {
