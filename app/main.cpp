@@ -17,6 +17,7 @@
 #include "platform/fpu.h"
 #include "platform/product.h"
 #include "platform/window_animation.h"
+#include "webbrowser/web_context.h"
 
 namespace {
 
@@ -84,19 +85,26 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
       100);
 }
 
-// Prints one line on standard output the first time every page is complete.
+// Prints one line on standard output the first time every page is complete:
+// checked on each completed document, and now and then besides.
 void ReportWhenComplete(velnor::TfrmMyBrowser& window) {
+  auto reported = std::make_shared<bool>(false);
+  auto check = [&window, reported] {
+    if (*reported || !AllPagesComplete(window) || !window.FActiveBrowser || !window.FActiveBrowser->Document())
+      return;
+    *reported = true;
+    std::printf("COMPLETE\n");
+    std::fflush(stdout);
+  };
+  window.WebBrowser1->OnDocumentComplete.connect(
+      sigc::track_obj([check](velnor::TWebBrowser&, const void*, const std::string&) { check(); }, window));
   Glib::signal_timeout().connect(sigc::track_obj(
-                                     [&window]() {
-                                       if (!AllPagesComplete(window) || !window.FActiveBrowser ||
-                                           !window.FActiveBrowser->Document())
-                                         return true;
-                                       std::printf("COMPLETE\n");
-                                       std::fflush(stdout);
-                                       return false;
+                                     [check, reported] {
+                                       check();
+                                       return !*reported;
                                      },
                                      window),
-                                 5);
+                                 50);
 }
 
 }  // namespace
@@ -104,6 +112,8 @@ void ReportWhenComplete(velnor::TfrmMyBrowser& window) {
 int main(int argc, char** argv) {
   // Before anything else: masked floating-point exceptions, rounding to nearest.
   velnor::SetFloatingPointControl();
+  // The sandbox trial runs while the toolkit and the window come up.
+  velnor::StartWebSandboxProbe();
 
   auto& app = velnor::Application::Instance();
   app.Initialize(argc, argv);

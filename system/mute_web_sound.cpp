@@ -21,11 +21,14 @@ TMuteWebSound::TMuteWebSound() : TMuteWebSound(platform::Hive::CurrentUser()) {}
 
 TMuteWebSound::TMuteWebSound(platform::Hive& hive) : hive_(hive) {}
 
-void TMuteWebSound::Mute() {
+bool TMuteWebSound::Mute() {
   platform::TRegistry registry(platform::HKEY_CURRENT_USER, hive_);
-  OpenSoundKey(registry);
+  // Most users have no such sound at all: that is the common case at start-up,
+  // not a failure worth raising.
+  if (!registry.OpenKey(kNavigatingSoundKey, false)) return false;
   if (std::string sound = registry.ReadString(""); !sound.empty()) FSavedSound = std::move(sound);
   registry.WriteString("", "");
+  return true;
 }
 
 void TMuteWebSound::Restore() {

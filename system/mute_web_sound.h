@@ -19,9 +19,10 @@ class TMuteWebSound {
   TMuteWebSound();
   explicit TMuteWebSound(platform::Hive& hive);
 
-  // Saves the sound (when it is set) and empties it. Throws RegistryError
-  // when the key is missing (it is not created) or cannot be written.
-  void Mute();
+  // Saves the sound (when it is set) and empties it. Returns false, having
+  // read and written nothing, when the key is missing (it is not created).
+  // Throws RegistryError when the key cannot be written.
+  bool Mute();
   // Writes the saved sound back; does nothing when none was saved. Throws
   // RegistryError when the key is missing or cannot be written.
   void Restore();

@@ -122,11 +122,13 @@ const locate = (at, asEnd) => {
 };
 // From the last occurrence back to the first: wrapping one never moves the
 // text positions of those before it.
+// One range, moved from match to match: every live range is kept up to date
+// by the engine on each change, so a range per match would cost the square.
+const range = document.createRange();
 let last = null;
 for (let i = matches.length - 1; i >= 0; --i) {
   const [startNode, startOffset] = locate(matches[i][0], false);
   const [endNode, endOffset] = locate(matches[i][1], true);
-  const range = document.createRange();
   range.setStart(startNode, startOffset);
   range.setEnd(endNode, endOffset);
   const mark = document.createElement('span');
@@ -135,6 +137,7 @@ for (let i = matches.length - 1; i >= 0; --i) {
   range.insertNode(mark);
   if (!last) last = mark;
 }
+range.detach();
 last.scrollIntoView(true);
 return matches.length;
 )JS";

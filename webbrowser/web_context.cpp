@@ -1,7 +1,10 @@
 #include "webbrowser/web_context.h"
 
 #include <glib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <string>
@@ -17,31 +20,58 @@ constexpr const char* kDBusProxy = "/usr/bin/xdg-dbus-proxy";
 
 // The engine starts its web processes through bubblewrap; where bubblewrap is
 // missing or the kernel refuses it namespaces, a sandboxed web process would
-// never start. Try the same kind of sandbox once before asking for it.
-bool MachineCanSandbox(std::string& why_not) {
-  if (::access(kBubblewrap, X_OK) != 0) {
-    why_not = std::string(kBubblewrap) + " is missing";
-    return false;
+// never start. The same kind of sandbox is tried once before asking for it.
+class SandboxProbe {
+ public:
+  // Spawns the trial sandbox; its answer is collected by Answer().
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    if (::access(kBubblewrap, X_OK) != 0) {
+      why_not_ = std::string(kBubblewrap) + " is missing";
+      return;
+    }
+    if (::access(kDBusProxy, X_OK) != 0) {
+      why_not_ = std::string(kDBusProxy) + " is missing";
+      return;
+    }
+    const char* argv[] = {kBubblewrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
+                          "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
+    GErrorOut error;
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                                G_SPAWN_STDERR_TO_DEV_NULL),
+                       nullptr, nullptr, &child_, error.out())) {
+      why_not_ = error.message();
+      child_ = 0;
+    }
   }
-  if (::access(kDBusProxy, X_OK) != 0) {
-    why_not = std::string(kDBusProxy) + " is missing";
-    return false;
+
+  // Whether the sandbox works here; `why_not` says why when it does not.
+  bool Answer(std::string& why_not) {
+    Start();
+    if (child_ != 0) {
+      int status = -1;
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+      child_ = 0;
+      works_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (!works_) why_not_ = "bubblewrap cannot create a sandbox on this machine";
+    }
+    why_not = why_not_;
+    return works_;
   }
-  const char* argv[] = {kBubblewrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
-                        "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
-  int status = -1;
-  GErrorOut error;
-  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
-                    static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                    nullptr, nullptr, nullptr, &status, error.out())) {
-    why_not = error.message();
-    return false;
-  }
-  if (!g_spawn_check_wait_status(status, nullptr)) {
-    why_not = "bubblewrap cannot create a sandbox on this machine";
-    return false;
-  }
-  return true;
+
+ private:
+  bool started_ = false;
+  bool works_ = false;
+  GPid child_ = 0;
+  std::string why_not_;
+};
+
+SandboxProbe& Probe() {
+  static SandboxProbe probe;
+  return probe;
 }
 
 struct EngineContext {
@@ -60,7 +90,7 @@ struct EngineContext {
     context = GObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 
     std::string why_not;
-    sandboxed = MachineCanSandbox(why_not);
+    sandboxed = Probe().Answer(why_not);
     if (sandboxed) {
       webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     } else {
@@ -90,5 +120,7 @@ EngineContext& Engine() {
 WebKitWebContext* SharedWebContext() { return Engine().context.get(); }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }
+
+void StartWebSandboxProbe() { Probe().Start(); }
 
 }  // namespace velnor

@@ -14,4 +14,8 @@ WebKitSettings* SharedWebSettings();
 // True when the web processes run inside the sandbox.
 bool WebSandboxEnabled();
 
+// Starts trying the sandbox in the background, so that its answer is ready by
+// the time the engine starts; optional, and only useful early in start-up.
+void StartWebSandboxProbe();
+
 }  // namespace velnor

@@ -114,7 +114,7 @@ TEST_F(MuteWebSoundTest, NoSoundStaysSilentAndNothingIsWrittenAtRestore) {
 
 TEST_F(MuteWebSoundTest, AMissingKeyIsNeverCreated) {
   TMuteWebSound without_file(hive);
-  EXPECT_THROW(without_file.Mute(), RegistryError);
+  EXPECT_FALSE(without_file.Mute());
   EXPECT_FALSE(fs::exists(file));
 
   // Its parent and a sibling exist; the key itself does not.
@@ -123,7 +123,7 @@ TEST_F(MuteWebSoundTest, AMissingKeyIsNeverCreated) {
                                               {RegistryValue{"", platform::REG_SZ, kSound, {}}}}}});
   const std::string before = ReadFile(file);
   TMuteWebSound muter(hive);
-  EXPECT_THROW(muter.Mute(), RegistryError);
+  EXPECT_FALSE(muter.Mute());
   EXPECT_EQ(muter.SavedSound(), "");
   EXPECT_NO_THROW(muter.Restore());
   EXPECT_EQ(ReadFile(file), before);
