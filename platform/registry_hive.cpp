@@ -167,7 +167,7 @@ struct Hive::Cache {
     if (!snapshot.damage.empty() && reported != snapshot.identity) {
       reported = snapshot.identity;
       std::fprintf(stderr,
-                   "velnor: the registry file %s %s; it is left as it is, and settings are neither read "
+                   "velnor: the settings file %s is damaged (%s); it is left as it is, and settings are neither read "
                    "from it nor written to it\n",
                    file.c_str(), snapshot.damage.c_str());
       std::fflush(stderr);
