@@ -17,6 +17,7 @@
 #include "platform/fpu.h"
 #include "platform/product.h"
 #include "platform/window_animation.h"
+#include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
 
 namespace {
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
 
     if (!line.addresses.empty()) {
       Glib::signal_idle().connect_once([&window, &line] {
+        // The home page first, so its title lands on its own tab.
+        velnor::WBWaitReady(window->WebBrowser1);
         for (const std::string& address : line.addresses) {
           if (velnor::Application::Instance().Terminated()) break;
           window->OpenTab(address, address);

@@ -44,6 +44,9 @@ inline constexpr const char* kObserver = R"JS((() => {
 inline constexpr const char* kSetBodyStyle =
     "if (document.body) document.body.style[property] = value;";
 
+// The document's title as the page has it now.
+inline constexpr const char* kDocumentTitle = "return document.title;";
+
 // Brings the page's window forward for keyboard input.
 inline constexpr const char* kFocusWindow = "window.focus();";
 

@@ -67,6 +67,8 @@ class TWebBrowser::Engine {
     const std::string uri = Text(webkit_web_view_get_uri(view));
     switch (event) {
       case WEBKIT_LOAD_STARTED:
+        ++self->load_generation_;
+        self->finishing_ = false;
         self->committed_ = false;
         self->load_failed_ = false;
         self->ShowCrashNotice(false);
@@ -86,17 +88,32 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_FINISHED: {
         // A load replaced by a newer one also finishes; only the last one completes.
         const bool complete = !webkit_web_view_is_loading(view);
-        if (complete && !self->load_failed_ && !self->visit_recorded_) {
-          RecordVisit(uri, Text(webkit_web_view_get_title(view)));
-          self->visit_recorded_ = true;
-        }
-        if (complete) self->EmitStatus("完成");
-        // A page without a title still names itself once, by its address.
-        if (alive && complete && !self->title_reported_) TitleChanged(view, nullptr, self);
-        if (!alive) return;
         ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
         if (!alive || !complete) return;
-        ReportFailures([&] { self->OnDocumentComplete.emit(*self, self->Application(), uri); });
+        if (self->title_reported_) {
+          self->Complete(uri);
+          return;
+        }
+        // The engine can tell of a new view's first title only after the load
+        // has finished. The page is asked for it, so that the title is known
+        // before the page counts as complete and nobody waiting for it moves on
+        // to another tab first.
+        self->finishing_ = true;
+        const int generation = self->load_generation_;
+        self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](JSCValue* result) {
+          TWebBrowser* browser = alive.get();
+          if (!browser || !browser->finishing_ || browser->load_generation_ != generation) return;
+          if (!browser->title_reported_) {
+            std::string title;
+            if (result && jsc_value_is_string(result)) {
+              GCharPtr text(jsc_value_to_string(result));
+              title = text ? text.get() : "";
+            }
+            browser->ReportTitle(title.empty() ? uri : title);
+            if (!alive) return;
+          }
+          browser->Complete(uri);
+        });
         break;
       }
     }
@@ -113,16 +130,16 @@ class TWebBrowser::Engine {
 
   static void TitleChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
     if (!self->committed_ && !self->document_) return;
-    self->title_reported_ = true;
     std::string title = Text(webkit_web_view_get_title(view));
-    // A title that comes after the page was recorded still goes to its visit,
-    // even when the next page has started loading meanwhile.
-    if (!title.empty() && self->visit_recorded_) {
+    // An untitled page is known by its address, as the title bar shows it.
+    if (title.empty()) {
+      title = Text(webkit_web_view_get_uri(view));
+    } else if (self->visit_recorded_) {
+      // A title that comes after the page was recorded still goes to its
+      // visit, even when the next page has started loading meanwhile.
       if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(self->last_location_, title);
     }
-    // An untitled page is known by its address, as the title bar shows it.
-    if (title.empty()) title = Text(webkit_web_view_get_uri(view));
-    ReportFailures([&] { self->OnTitleChange.emit(*self, title); });
+    self->ReportTitle(title);
   }
 
   static void ProgressChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
@@ -193,6 +210,8 @@ class TWebBrowser::Engine {
 
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, TWebBrowser* self) {
     WeakRef<TWebBrowser> alive(self);
+    ++self->load_generation_;
+    self->finishing_ = false;
     self->ShowCrashNotice(true);
     self->EmitStatus("");
     if (alive) ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
@@ -305,6 +324,22 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
                    G_CALLBACK(Engine::BackForwardChanged), this);
 }
 
+void TWebBrowser::ReportTitle(const std::string& title) {
+  title_reported_ = true;
+  ReportFailures([&] { OnTitleChange.emit(*this, title); });
+}
+
+void TWebBrowser::Complete(const std::string& uri) {
+  finishing_ = false;
+  WeakRef<TWebBrowser> alive(this);
+  if (!load_failed_ && !visit_recorded_) {
+    RecordVisit(uri, Text(webkit_web_view_get_title(view_)));
+    visit_recorded_ = true;
+  }
+  EmitStatus("完成");
+  if (alive) ReportFailures([&] { OnDocumentComplete.emit(*this, Application(), uri); });
+}
+
 void TWebBrowser::NewDocument() {
   if (document_) document_->Detach();
   document_ = MakeRef<TDocument>(*this);
@@ -343,7 +378,7 @@ std::string TWebBrowser::LocationName() const {
   return view_ ? Text(webkit_web_view_get_title(view_)) : std::string();
 }
 
-bool TWebBrowser::Busy() const { return view_ && webkit_web_view_is_loading(view_); }
+bool TWebBrowser::Busy() const { return view_ && (finishing_ || webkit_web_view_is_loading(view_)); }
 
 int TWebBrowser::ReadyState() const {
   if (!Busy()) return READYSTATE_COMPLETE;

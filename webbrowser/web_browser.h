@@ -117,6 +117,9 @@ class TWebBrowser : public Gtk::Box {
   friend class Engine;
   void MakeView(WebKitWebView* related);
   void NewDocument();
+  void ReportTitle(const std::string& title);
+  // The top-level page is complete: history, status, document complete.
+  void Complete(const std::string& uri);
   void EmitStatus(const std::string& text);
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
@@ -134,6 +137,8 @@ class TWebBrowser : public Gtk::Box {
   bool title_reported_ = false;  // the committed page has named itself
   bool load_failed_ = false;     // the current load ended in an error
   bool visit_recorded_ = false;  // the committed page is in the history
+  bool finishing_ = false;       // loaded; its title is being asked for
+  int load_generation_ = 0;      // tells a late answer from the page it was for
   bool can_go_back_ = false;
   bool can_go_forward_ = false;
   char frame_identity_ = 0;    // the "browser" of frame events: never this
