@@ -11,7 +11,9 @@ inline constexpr const char* kHandler = "velnorPage";
 
 // Injected into every frame at document start. Reports, for trusted events
 // only: the element the mouse moved onto (tag, raw href and src attributes,
-// the resolved link under it), leaving a link, and frames finishing loading.
+// the resolved link under it), leaving a link, and frames finishing loading;
+// and the page's title once it has loaded (this reaches the browser before
+// the engine's own word that the load finished).
 inline constexpr const char* kObserver = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velnorPage;
   if (!handler) return;
@@ -38,6 +40,8 @@ inline constexpr const char* kObserver = R"JS((() => {
   }, true);
   if (!top)
     addEventListener('load', () => handler.postMessage({kind: 'frame-complete', top, url: location.href}));
+  else
+    addEventListener('load', () => handler.postMessage({kind: 'title', top, title: document.title}));
 })();)JS";
 
 // Arguments: property (a style property name), value.

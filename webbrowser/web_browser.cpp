@@ -79,6 +79,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_COMMITTED:
         self->committed_ = true;
         self->title_reported_ = false;
+        self->reported_title_.clear();
         self->visit_recorded_ = false;
         self->last_location_ = uri;
         self->NewDocument();
@@ -95,9 +96,14 @@ class TWebBrowser::Engine {
           return;
         }
         // The engine can tell of a new view's first title only after the load
-        // has finished. The page is asked for it, so that the title is known
-        // before the page counts as complete and nobody waiting for it moves on
-        // to another tab first.
+        // has finished. The page's own word on it has come already; without
+        // it, the page is asked. Either way the title is known before the page
+        // counts as complete, so nobody waiting for it moves to another tab first.
+        if (self->page_title_generation_ == self->load_generation_) {
+          self->ReportTitle(self->page_title_.empty() ? uri : self->page_title_);
+          if (alive) self->Complete(uri);
+          return;
+        }
         self->finishing_ = true;
         const int generation = self->load_generation_;
         self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](JSCValue* result) {
@@ -235,6 +241,9 @@ class TWebBrowser::Engine {
       element.src = StringProperty(message, "src");
       RefPtr<TDocument> document = self->document_;
       document->DispatchMouseOver(std::move(element));
+    } else if (kind == "title" && BoolProperty(message, "top")) {
+      self->page_title_ = StringProperty(message, "title").value_or("");
+      self->page_title_generation_ = self->load_generation_;
     } else if (kind == "leave-link") {
       self->EmitStatus("");
     } else if (kind == "frame-complete" && !BoolProperty(message, "top")) {
@@ -325,7 +334,10 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
 }
 
 void TWebBrowser::ReportTitle(const std::string& title) {
+  // The engine may tell of a title the page already gave; once is enough.
+  if (title_reported_ && title == reported_title_) return;
   title_reported_ = true;
+  reported_title_ = title;
   ReportFailures([&] { OnTitleChange.emit(*this, title); });
 }
 

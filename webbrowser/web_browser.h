@@ -139,6 +139,9 @@ class TWebBrowser : public Gtk::Box {
   bool visit_recorded_ = false;  // the committed page is in the history
   bool finishing_ = false;       // loaded; its title is being asked for
   int load_generation_ = 0;      // tells a late answer from the page it was for
+  std::string reported_title_;   // the last title told for the committed page
+  std::string page_title_;       // the title the page itself reported on load
+  int page_title_generation_ = -1;
   bool can_go_back_ = false;
   bool can_go_forward_ = false;
   char frame_identity_ = 0;    // the "browser" of frame events: never this

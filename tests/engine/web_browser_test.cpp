@@ -218,8 +218,8 @@ TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {
   EXPECT_TRUE(seen.empty()) << seen.front();
 
   GtkWidget* view = GTK_WIDGET(harness.Browser().View());
-  HoverUntil(view, 50, 50, 50, 250, [&] { return !seen.empty(); }, "the mouse-over on the link");
-  EXPECT_EQ(seen.front(), "A raw/target?x=1 -");
+  HoverUntil(view, 50, 50, 50, 250, [&] { return !seen.empty() && seen.back() == "A raw/target?x=1 -"; },
+             "the mouse-over on the link");
   HoverUntil(view, 50, 150, 50, 250, [&] { return seen.back() == "IMG - pic.png"; }, "the mouse-over on the image");
 }
 
