@@ -1,5 +1,6 @@
 #include "webbrowser/web_browser.h"
 
+#include <glibmm/main.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
@@ -21,17 +22,20 @@ constexpr const char* kBrowserKey = "velnor-browser";
 std::string Text(const char* s) { return s ? s : ""; }
 
 // The history keeps every completed top-level page, as the desktop's own
-// browser did. Old visits go the first time one is recorded, off the path
-// of the first page.
+// browser did. The store is written once the main loop is idle, off the path
+// of the page that just completed; old visits go before the first write.
 void RecordVisit(const std::string& uri, const std::string& title) {
-  static bool expired = false;
-  auto store = platform::HistoryStore::Default();
-  if (!store) return;
-  if (!expired) {
-    expired = true;
-    store->ExpireOlderThan(browser_settings::ReadHistoryDays());
-  }
-  store->RecordVisit(uri, title, std::chrono::system_clock::now());
+  const auto when = std::chrono::system_clock::now();
+  Glib::signal_idle().connect_once([uri, title, when] {
+    static bool expired = false;
+    auto store = platform::HistoryStore::Default();
+    if (!store) return;
+    if (!expired) {
+      expired = true;
+      store->ExpireOlderThan(browser_settings::ReadHistoryDays());
+    }
+    store->RecordVisit(uri, title, when);
+  });
 }
 
 std::string HostOf(const std::string& uri) {
