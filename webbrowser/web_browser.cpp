@@ -38,6 +38,13 @@ void RecordVisit(const std::string& uri, const std::string& title) {
   });
 }
 
+// A title that arrives later goes the same way, so it follows its visit.
+void UpdateVisitTitle(const std::string& uri, const std::string& title) {
+  Glib::signal_idle().connect_once([uri, title] {
+    if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, title);
+  });
+}
+
 std::string HostOf(const std::string& uri) {
   GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!parsed) return uri;
@@ -147,7 +154,7 @@ class TWebBrowser::Engine {
     } else if (self->visit_recorded_) {
       // A title that comes after the page was recorded still goes to its
       // visit, even when the next page has started loading meanwhile.
-      if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(self->last_location_, title);
+      UpdateVisitTitle(self->last_location_, title);
     }
     self->ReportTitle(title);
   }
