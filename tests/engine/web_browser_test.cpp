@@ -61,14 +61,18 @@ TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   harness.Load(server.Url("/late"));
   RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "late title"; },
            "the late title");
+  // The store is written when the main loop is idle.
+  const auto titles = [&] {
+    std::vector<std::string> found;
+    const auto now = platform::ToMicroseconds(std::chrono::system_clock::now());
+    store->ForEachPageBetween("127.0.0.1", 0, now + 1000000, [&](const platform::HistoryStore::Page& page) {
+      found.emplace_back(page.title);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  RunUntil([&] { return titles() == std::vector<std::string>{"kept", "late title"}; }, "both visits with their titles");
   EXPECT_EQ(store->VisitCount(), 2);
-  std::vector<std::string> titles;
-  const auto now = platform::ToMicroseconds(std::chrono::system_clock::now());
-  store->ForEachPageBetween("127.0.0.1", 0, now + 1000000, [&](const platform::HistoryStore::Page& page) {
-    titles.emplace_back(page.title);
-  });
-  std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"kept", "late title"}));
   // A page that failed to load is no visit.
   harness.Load("http://127.0.0.1:1/unreachable");
   EXPECT_EQ(store->VisitCount(), 2);
