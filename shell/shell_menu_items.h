@@ -1,0 +1,115 @@
+#pragma once
+// What the favorites and history menus share: the menu item that stands for
+// a shell item, the list of records behind those items, and the steps of
+// filling a menu from a shell folder (collect, sort, placeholder, " (Empty) ").
+//
+// A folder entry gets a submenu holding one hidden placeholder, so the
+// toolkit shows the arrow; the submenu is filled when it is about to open
+// (its "show" signal runs before it is mapped).
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/menushell.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/shell_info.h"
+#include "shell/ie_utils.h"
+
+namespace velnor {
+
+// The URL-selected event of both menus: the chosen item and the resolved
+// address or path, which may be empty.
+using TOnUrlSelectedEvent = std::function<void(Gtk::Widget* sender, const std::string& url)>;
+
+inline constexpr const char* kEmptyFolderCaption = " (Empty) ";
+
+// A menu item for one shell item: its small icon (a picture of the shared
+// icon list, or none), its caption shown as it is (a name from disk or a page
+// title has no access key), and its tag, the index of its record in the
+// menu's list.
+class TShellMenuItem : public Gtk::MenuItem {
+ public:
+  TShellMenuItem(const std::string& caption, GdkPixbuf* icon, int image_index, int tag);
+
+  int Tag() const { return tag_; }
+  std::string Caption() const { return caption_.get_text(); }
+  int ImageIndex() const { return image_index_; }
+  // The hint, shown as the item's tool tip; "" for none.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(std::string hint);
+
+ private:
+  Gtk::Box box_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Image icon_;
+  Gtk::Label caption_;
+  int image_index_;
+  int tag_;
+  std::string hint_;
+};
+
+// The records of one menu's entry items, and the making of those items.
+// The menu owns it; records are freed when it is cleared or destroyed.
+class TShellMenuEntries {
+ public:
+  // Runs when a plain entry is chosen, and when a folder entry's submenu is
+  // about to open.
+  using ItemHandler = std::function<void(TShellMenuItem& sender)>;
+
+  explicit TShellMenuEntries(ItemHandler on_click) : on_click_(std::move(on_click)) {}
+
+  // The small-icon list the items draw from (shared by the whole process,
+  // never owned); no icons while null.
+  platform::HIMAGELIST ImageList = nullptr;
+
+  // The tag of the next item: the number of records.
+  int NextTag() const { return static_cast<int>(records_.size()); }
+  // The record of an item's tag; null for a tag out of range.
+  TShellMenuEntry* Find(int tag);
+  const std::vector<TShellMenuEntry>& Records() const { return records_; }
+
+  // Appends the record and, at the end of `parent`, an item for it with the
+  // next tag; a folder's item gets its placeholder. Returns the item.
+  TShellMenuItem& Append(Gtk::MenuShell& parent, TShellMenuEntry entry, const std::string& caption);
+
+  // Frees every record.
+  void Clear() { records_.clear(); }
+
+ private:
+  std::vector<TShellMenuEntry> records_;
+  ItemHandler on_click_;
+};
+
+// Whether an enumerated item is left out, and whether it opens a submenu.
+struct TEntryRules {
+  std::function<bool(LPCITEMIDLIST item)> skip;
+  std::function<bool(IShellFolder& folder, LPCITEMIDLIST item)> is_folder;
+};
+
+// One record per item of `folder` (whose absolute list is `folder_pidl`) in
+// the folder's own order, enumerated with `flags`. Throws when the folder
+// cannot be listed or a list cannot be made.
+std::vector<TShellMenuEntry> CollectEntries(IShellFolder& folder, LPCITEMIDLIST folder_pidl, std::uint32_t flags,
+                                            const TEntryRules& rules);
+
+// Sorts by the folder's CompareIDs (column 0), its result read as a signed
+// 16-bit number. Equal entries keep no particular order.
+void SortEntries(IShellFolder& folder, std::vector<TShellMenuEntry>& entries);
+
+// Gives `item` a submenu holding one hidden child, so it shows as a folder.
+Gtk::Menu& AddPlaceholder(Gtk::MenuItem& item);
+// Appends the disabled " (Empty) " item.
+void AddEmptyItem(Gtk::MenuShell& parent);
+// Destroys every child of `menu`, and with them their submenus.
+void RemoveAllItems(Gtk::MenuShell& menu);
+
+// The entry items directly in `menu`, in order (placeholders, commands,
+// separators and " (Empty) " are not entries).
+std::vector<TShellMenuItem*> EntryItems(Gtk::MenuShell& menu);
+
+}  // namespace velnor
