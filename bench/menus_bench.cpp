@@ -1,0 +1,302 @@
+// Speed and memory of the favorites and history menus with a large
+// Favorites folder and a large history, in folders of its own.
+//
+//   favorites: build the menu over 2,000 shortcuts in 50 folders; open one
+//              folder of 1,000 shortcuts (filled, then measured for showing)
+//   history:   build the menu over 100,000 visits spread over 20 days; open
+//              its biggest period, and that period's biggest site
+//   memory:    after 1, 10 and 100 rebuilds with openings
+//
+// Each time is the median of several runs; the target is 100 ms.
+// Run under scripts/with-xvfb (menus need a display).
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <gtkmm/menu.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/favorites_folder.h"
+#include "platform/history_store.h"
+#include "platform/product.h"
+#include "platform/shortcut_files.h"
+#include "shell/favorites_menu.h"
+#include "shell/history_menu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using velnor::TShellMenuItem;
+
+constexpr double kTargetMs = 100.0;
+
+// XDG folders of the benchmark's own, removed at exit.
+class TemporaryHome {
+ public:
+  TemporaryHome() {
+    std::string pattern = (fs::temp_directory_path() / "velnor-menus-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    for (const char* sub : {"config", "data", "cache", "home"}) fs::create_directories(root_ / sub);
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    ::setenv("HOME", (root_ / "home").c_str(), 1);
+  }
+  ~TemporaryHome() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  TemporaryHome(const TemporaryHome&) = delete;
+  TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+ private:
+  fs::path root_;
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Row {
+  std::string name;
+  double median_ms;
+  int runs;
+};
+std::vector<Row> rows;
+
+// Runs `prepare` (untimed) then `body` (timed) `runs` times.
+void Measure(const std::string& name, int runs, const std::function<void()>& prepare,
+             const std::function<void()>& body) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    if (prepare) prepare();
+    const auto start = Clock::now();
+    body();
+    times.push_back(Ms(Clock::now() - start));
+  }
+  rows.push_back({name, Median(times), runs});
+}
+
+struct Memory {
+  double rss_mb;
+  double heap_mb;
+  double sqlite_mb;
+};
+Memory ReadMemory() {
+  long pages_total = 0;
+  long pages_resident = 0;
+  std::ifstream("/proc/self/statm") >> pages_total >> pages_resident;
+  const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
+  const struct mallinfo2 heap = ::mallinfo2();
+  return {pages_resident * page / 1048576.0, static_cast<double>(heap.uordblks) / 1048576.0,
+          static_cast<double>(sqlite3_memory_used()) / 1048576.0};
+}
+
+struct MemoryRow {
+  std::string name;
+  std::vector<Memory> after;  // after 1, 10, 100
+};
+std::vector<MemoryRow> memory_rows;
+
+void MeasureMemory(const std::string& name, const std::function<void()>& cycle) {
+  MemoryRow row{name, {}};
+  for (int i = 1; i <= 100; ++i) {
+    cycle();
+    if (i == 1 || i == 10 || i == 100) row.after.push_back(ReadMemory());
+  }
+  memory_rows.push_back(row);
+}
+
+// Fills a submenu as the toolkit does just before showing it.
+Gtk::Menu& Open(TShellMenuItem& folder) {
+  Gtk::Menu& submenu = *folder.get_submenu();
+  submenu.show();
+  submenu.hide();
+  return submenu;
+}
+
+// What showing a menu costs on top: every item measured for its size.
+void SizeForShowing(Gtk::Menu& menu) {
+  int minimum = 0;
+  int natural = 0;
+  menu.get_preferred_height(minimum, natural);
+  menu.get_preferred_width(minimum, natural);
+}
+
+TShellMenuItem* FindEntry(Gtk::MenuShell& menu, const std::string& caption) {
+  for (TShellMenuItem* item : velnor::EntryItems(menu))
+    if (item->Caption() == caption) return item;
+  return nullptr;
+}
+
+// The folder entry of `menu` whose submenu holds the most entries.
+TShellMenuItem* Biggest(Gtk::MenuShell& menu) {
+  TShellMenuItem* biggest = nullptr;
+  std::size_t most = 0;
+  for (TShellMenuItem* item : velnor::EntryItems(menu)) {
+    if (!item->get_submenu()) continue;
+    const std::size_t count = velnor::EntryItems(Open(*item)).size();
+    if (!biggest || count > most) {
+      biggest = item;
+      most = count;
+    }
+  }
+  return biggest;
+}
+
+std::string Name(const char* stem, int n) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %04d", stem, n);
+  return text;
+}
+
+void MakeFavorites() {
+  const fs::path root = velnor::platform::FileSystemFolder::FavoritesDirectory();
+  fs::create_directories(root);
+  int written = 0;
+  for (int folder = 0; folder < 50; ++folder) {
+    const fs::path dir = root / Name("文件夹", folder);
+    fs::create_directories(dir);
+    for (int i = 0; i < 40; ++i, ++written)
+      velnor::platform::WriteUrlShortcut(dir / (Name("网站", written) + ".url"),
+                                         "http://site" + std::to_string(written) + ".example/");
+  }
+  // The one big folder, beside the 50.
+  const fs::path big = root / "大文件夹";
+  fs::create_directories(big);
+  for (int i = 0; i < 1000; ++i)
+    velnor::platform::WriteUrlShortcut(big / (Name("Page", 999 - i) + ".url"),
+                                       "http://big.example/" + std::to_string(i));
+}
+
+void MakeHistory(velnor::platform::HistoryStore& store) {
+  // 300 sites, visited by a rough power law; each site has 5,000 pages.
+  std::mt19937 random(20110101);
+  std::vector<double> weights;
+  for (int site = 1; site <= 300; ++site) weights.push_back(1.0 / site);
+  std::discrete_distribution<int> pick_site(weights.begin(), weights.end());
+  std::uniform_int_distribution<int> pick_page(0, 4999);
+  std::uniform_int_distribution<std::int64_t> pick_age(0, std::int64_t{20} * 24 * 3600 * 1000);
+  const auto now = std::chrono::system_clock::now();
+  for (int i = 0; i < 100000; ++i) {
+    const int site = pick_site(random);
+    const int page = pick_page(random);
+    const std::string url = "http://www.site" + std::to_string(site) + ".example/page/" + std::to_string(page);
+    const std::string title = "第 " + std::to_string(page) + " 页 - 网站 " + std::to_string(site);
+    store.RecordVisit(url, title, now - std::chrono::milliseconds(pick_age(random)));
+  }
+}
+
+void PrintTables() {
+  std::printf("\n%-62s %10s %5s %9s\n", "case", "median ms", "runs", "< 100 ms");
+  for (const Row& row : rows)
+    std::printf("%-62s %10.2f %5d %9s\n", row.name.c_str(), row.median_ms, row.runs,
+                row.median_ms < kTargetMs ? "yes" : "NO");
+  std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10", "after 100");
+  for (const MemoryRow& row : memory_rows) {
+    std::printf("%-44s", row.name.c_str());
+    for (const Memory& m : row.after) std::printf("    %7.1f / %6.1f / %6.2f", m.rss_mb, m.heap_mb, m.sqlite_mb);
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TemporaryHome home;
+  velnor::Application::Instance().Initialize(argc, argv);
+  velnor::FillCaptionTable();
+
+  // ---- favorites
+  auto start = Clock::now();
+  MakeFavorites();
+  std::printf("made 3,000 shortcuts in %.0f ms\n", Ms(Clock::now() - start));
+  {
+    Gtk::Menu root;
+    std::unique_ptr<velnor::TFavoritesMenu> menu;
+    Measure("favorites: build (2,000 shortcuts in 50 folders)", 9, [&] { menu.reset(); }, [&] {
+      menu = std::make_unique<velnor::TFavoritesMenu>(nullptr);
+      menu->FavoritesRootItem = &root;
+      menu->BuildMenu();
+    });
+    Measure("favorites: rebuild", 9, nullptr, [&] { menu->RebuildMenu(); });
+    Measure("favorites: open a folder of 40", 9, [&] { menu->RebuildMenu(); },
+            [&] { Open(*FindEntry(root, Name("文件夹", 7))); });
+    Measure("favorites: open a folder of 1,000", 9, [&] { menu->RebuildMenu(); },
+            [&] { Open(*FindEntry(root, "大文件夹")); });
+    Measure("favorites: open a folder of 1,000, measured for showing", 9, [&] { menu->RebuildMenu(); },
+            [&] { SizeForShowing(Open(*FindEntry(root, "大文件夹"))); });
+    MeasureMemory("favorites: rebuild, open the folder of 1,000", [&] {
+      menu->RebuildMenu();
+      Open(*FindEntry(root, "大文件夹"));
+    });
+    menu.reset();
+  }
+
+  // ---- history
+  auto store = velnor::platform::HistoryStore::Default();
+  start = Clock::now();
+  MakeHistory(*store);
+  std::printf("recorded %lld visits in %.0f ms\n", static_cast<long long>(store->VisitCount()),
+              Ms(Clock::now() - start));
+  {
+    Gtk::Menu root;
+    std::unique_ptr<velnor::THistoryMenu> menu;
+    Measure("history: build (100,000 visits over 20 days)", 9, [&] { menu.reset(); }, [&] {
+      menu = std::make_unique<velnor::THistoryMenu>();
+      menu->HistoryRootItem = &root;
+      menu->BuildMenu();
+    });
+    // Which period and site are biggest: found once, opened afterwards by name.
+    TShellMenuItem* period_item = Biggest(root);
+    const std::string period = period_item->Caption();
+    const std::string site = Biggest(*period_item->get_submenu())->Caption();
+    std::printf("biggest period \"%s\" (%zu sites), its biggest site \"%s\"\n", period.c_str(),
+                velnor::EntryItems(*period_item->get_submenu()).size(), site.c_str());
+    std::size_t pages = 0;
+    Measure("history: open the biggest period (its sites)", 9, [&] { menu->RebuildMenu(); },
+            [&] { Open(*FindEntry(root, period)); });
+    Measure("history: open its biggest site (its pages)", 9,
+            [&] {
+              menu->RebuildMenu();
+              Open(*FindEntry(root, period));
+            },
+            [&] {
+              Gtk::Menu& opened = Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
+              pages = velnor::EntryItems(opened).size();
+            });
+    Measure("history: open its biggest site, measured for showing", 9,
+            [&] {
+              menu->RebuildMenu();
+              Open(*FindEntry(root, period));
+            },
+            [&] { SizeForShowing(Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site))); });
+    std::printf("that site lists %zu pages\n", pages);
+    MeasureMemory("history: rebuild, open period and site", [&] {
+      menu->RebuildMenu();
+      Gtk::Menu& opened_period = Open(*FindEntry(root, period));
+      Open(*FindEntry(opened_period, site));
+    });
+    menu.reset();
+  }
+  PrintTables();
+  return 0;
+}
