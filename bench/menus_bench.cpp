@@ -7,13 +7,21 @@
 //              its biggest period, and that period's biggest site
 //   memory:    after 1, 10 and 100 rebuilds with openings
 //
+// "Open" is what the menu does when a submenu is about to show (fill it);
+// "show on screen" adds what the toolkit then does (realize, lay out and
+// draw every item). For the latter, a plain GTK menu of the same captions
+// is measured too: the floor any GTK 3 menu of that length sits on.
+//
 // Each time is the median of several runs; the target is 100 ms.
 // Run under scripts/with-xvfb (menus need a display).
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+#include <gtkmm/button.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +103,13 @@ void Measure(const std::string& name, int runs, const std::function<void()>& pre
   rows.push_back({name, Median(times), runs});
 }
 
+// Each run times itself and returns its milliseconds.
+void MeasureShown(const std::string& name, int runs, const std::function<double()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(run());
+  rows.push_back({name, Median(times), runs});
+}
+
 struct Memory {
   double rss_mb;
   double heap_mb;
@@ -120,6 +135,7 @@ void MeasureMemory(const std::string& name, const std::function<void()>& cycle) 
   MemoryRow row{name, {}};
   for (int i = 1; i <= 100; ++i) {
     cycle();
+    velnor::Application::ProcessMessages();
     if (i == 1 || i == 10 || i == 100) row.after.push_back(ReadMemory());
   }
   memory_rows.push_back(row);
@@ -133,12 +149,45 @@ Gtk::Menu& Open(TShellMenuItem& folder) {
   return submenu;
 }
 
-// What showing a menu costs on top: every item measured for its size.
-void SizeForShowing(Gtk::Menu& menu) {
-  int minimum = 0;
-  int natural = 0;
-  menu.get_preferred_height(minimum, natural);
-  menu.get_preferred_width(minimum, natural);
+// Pops `menu` up beside `anchor` and runs the loop until it has been drawn
+// once; then closes it. A folder's submenu fills on the way, as the toolkit
+// shows it. Returns the milliseconds from the request to the first picture.
+double PopUpUntilDrawn(Gtk::Menu& menu, Gtk::Widget& anchor) {
+  velnor::Application::ProcessMessages();  // what earlier runs left behind is not this one's
+  bool drawn = false;
+  sigc::connection watch = menu.signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      true);
+  const auto start = Clock::now();
+  menu.popup_at_widget(&anchor, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  while (!drawn && Clock::now() - start < std::chrono::seconds(10)) gtk_main_iteration_do(FALSE);
+  const double elapsed = Ms(Clock::now() - start);
+  watch.disconnect();
+  menu.popdown();
+  velnor::Application::ProcessMessages();
+  return drawn ? elapsed : 1e9;
+}
+
+// The same captions as plain GTK menu items (an item holding a label),
+// shown on screen: the toolkit's own cost for a menu that long.
+double ShowPlainMenu(const std::vector<std::string>& captions, Gtk::Widget& anchor) {
+  Gtk::Menu plain;
+  for (const std::string& caption : captions) {
+    GtkWidget* item = gtk_menu_item_new();
+    gtk_container_add(GTK_CONTAINER(item), gtk_label_new(caption.c_str()));
+    gtk_widget_show_all(item);
+    gtk_menu_shell_append(GTK_MENU_SHELL(plain.gobj()), item);
+  }
+  return PopUpUntilDrawn(plain, anchor);
+}
+
+std::vector<std::string> Captions(Gtk::MenuShell& menu) {
+  std::vector<std::string> captions;
+  for (TShellMenuItem* item : velnor::EntryItems(menu)) captions.push_back(item->Caption());
+  return captions;
 }
 
 TShellMenuItem* FindEntry(Gtk::MenuShell& menu, const std::string& caption) {
@@ -224,6 +273,12 @@ int main(int argc, char** argv) {
   TemporaryHome home;
   velnor::Application::Instance().Initialize(argc, argv);
   velnor::FillCaptionTable();
+  // A window for menus to pop up beside.
+  Gtk::Window window;
+  Gtk::Button anchor("菜单");
+  window.add(anchor);
+  window.show_all();
+  while (!anchor.get_mapped()) gtk_main_iteration_do(TRUE);
 
   // ---- favorites
   auto start = Clock::now();
@@ -242,8 +297,15 @@ int main(int argc, char** argv) {
             [&] { Open(*FindEntry(root, Name("文件夹", 7))); });
     Measure("favorites: open a folder of 1,000", 9, [&] { menu->RebuildMenu(); },
             [&] { Open(*FindEntry(root, "大文件夹")); });
-    Measure("favorites: open a folder of 1,000, measured for showing", 9, [&] { menu->RebuildMenu(); },
-            [&] { SizeForShowing(Open(*FindEntry(root, "大文件夹"))); });
+    MeasureShown("favorites: show a folder of 1,000 on screen (fill, lay out, draw)", 9, [&] {
+      menu->RebuildMenu();
+      return PopUpUntilDrawn(*FindEntry(root, "大文件夹")->get_submenu(), anchor);
+    });
+    MeasureShown("favorites: show that folder again (filled, realized)", 9,
+                 [&] { return PopUpUntilDrawn(*FindEntry(root, "大文件夹")->get_submenu(), anchor); });
+    const std::vector<std::string> big_captions = Captions(*FindEntry(root, "大文件夹")->get_submenu());
+    MeasureShown("  toolkit floor: 1,000 plain GTK menu items, same captions", 9,
+                 [&] { return ShowPlainMenu(big_captions, anchor); });
     MeasureMemory("favorites: rebuild, open the folder of 1,000", [&] {
       menu->RebuildMenu();
       Open(*FindEntry(root, "大文件夹"));
@@ -283,12 +345,15 @@ int main(int argc, char** argv) {
               Gtk::Menu& opened = Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
               pages = velnor::EntryItems(opened).size();
             });
-    Measure("history: open its biggest site, measured for showing", 9,
-            [&] {
-              menu->RebuildMenu();
-              Open(*FindEntry(root, period));
-            },
-            [&] { SizeForShowing(Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site))); });
+    MeasureShown("history: show its biggest site on screen (fill, lay out, draw)", 9, [&] {
+      menu->RebuildMenu();
+      Open(*FindEntry(root, period));
+      return PopUpUntilDrawn(*FindEntry(*FindEntry(root, period)->get_submenu(), site)->get_submenu(), anchor);
+    });
+    const std::vector<std::string> site_captions =
+        Captions(*FindEntry(*FindEntry(root, period)->get_submenu(), site)->get_submenu());
+    MeasureShown("  toolkit floor: as many plain GTK menu items, same captions", 9,
+                 [&] { return ShowPlainMenu(site_captions, anchor); });
     std::printf("that site lists %zu pages\n", pages);
     MeasureMemory("history: rebuild, open period and site", [&] {
       menu->RebuildMenu();

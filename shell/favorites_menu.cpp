@@ -176,10 +176,13 @@ void TFavoritesMenu::FillFolder(Gtk::MenuShell& parent, LPCITEMIDLIST folder_pid
     }
     SortEntries(*folder, entries);
     Gb18030Meter meter;
+    std::vector<TEntryItem> items;
+    items.reserve(entries.size());
     for (TShellMenuEntry& entry : entries) {
-      const std::string caption = FitCaption(GetDisplayName(folder.get(), entry.RelativePidl.get()), MaxWidth, meter);
-      FEntries.Append(parent, std::move(entry), caption);
+      std::string caption = FitCaption(GetDisplayName(folder.get(), entry.RelativePidl.get()), MaxWidth, meter);
+      items.push_back({std::move(entry), std::move(caption), {}});
     }
+    FEntries.Append(parent, std::move(items));
   });
 }
 

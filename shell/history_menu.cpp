@@ -61,10 +61,13 @@ void THistoryMenu::FillTopLevel() {
   RefPtr<IShellFolder> folder = Desktop().BindToObject(HistoryPidl.get());
   // The folder's own order: periods come newest first.
   std::vector<TShellMenuEntry> entries = CollectEntries(*folder, HistoryPidl.get(), kHistoryEnumFlags, kHistoryRules);
+  std::vector<TEntryItem> items;
+  items.reserve(entries.size());
   for (TShellMenuEntry& entry : entries) {
-    const std::string caption = GetDisplayName(folder.get(), entry.RelativePidl.get());
-    HistoryEntries.Append(Root(), std::move(entry), caption);
+    std::string caption = GetDisplayName(folder.get(), entry.RelativePidl.get());
+    items.push_back({std::move(entry), std::move(caption), {}});  // no hints at the top level
   }
+  HistoryEntries.Append(Root(), std::move(items));
 }
 
 void THistoryMenu::FillFolder(Gtk::MenuShell& parent, int index) {
@@ -78,12 +81,15 @@ void THistoryMenu::FillFolder(Gtk::MenuShell& parent, int index) {
     return;
   }
   SortEntries(*folder, entries);
+  std::vector<TEntryItem> items;
+  items.reserve(entries.size());
   for (TShellMenuEntry& entry : entries) {
-    const std::string caption = GetDisplayName(folder.get(), entry.RelativePidl.get());
+    std::string caption = GetDisplayName(folder.get(), entry.RelativePidl.get());
     // A visit's hint is its address, the second line of its info tip.
     std::string hint = entry.IsFolder ? std::string() : GetInfoTipTail(folder.get(), entry.RelativePidl.get());
-    HistoryEntries.Append(parent, std::move(entry), caption).SetHint(std::move(hint));
+    items.push_back({std::move(entry), std::move(caption), std::move(hint)});
   }
+  HistoryEntries.Append(parent, std::move(items));
 }
 
 void THistoryMenu::ItemClick(TShellMenuItem& sender) {

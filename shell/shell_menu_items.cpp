@@ -9,17 +9,41 @@ namespace velnor {
 
 using platform::ShellIconList;
 
+namespace {
+constexpr int kIconSize = ShellIconList::kSmallIconSize;
+constexpr int kIconGap = 6;
+}  // namespace
+
 TShellMenuItem::TShellMenuItem(const std::string& caption, GdkPixbuf* icon, int image_index, int tag)
-    : image_index_(image_index), tag_(tag) {
-  // The picture is shared with every other item of the same icon, never copied.
-  icon_.set_size_request(ShellIconList::kSmallIconSize, ShellIconList::kSmallIconSize);
-  if (icon) gtk_image_set_from_pixbuf(icon_.gobj(), icon);
-  caption_.set_text(caption);
-  caption_.set_xalign(0);
-  box_.pack_start(icon_, Gtk::PACK_SHRINK);
-  box_.pack_start(caption_, Gtk::PACK_EXPAND_WIDGET);
-  add(box_);
-  box_.show_all();
+    : icon_(GObjectRef<GdkPixbuf>::Share(icon)),  // shared with every item of the same icon, never copied
+      label_(gtk_label_new(caption.c_str())),
+      caption_(caption),
+      image_index_(image_index),
+      tag_(tag) {
+  gtk_label_set_xalign(GTK_LABEL(label_), 0);
+  // Room for the icon, which on_draw paints.
+  gtk_widget_set_margin_start(label_, kIconSize + kIconGap);
+  gtk_widget_set_size_request(label_, -1, kIconSize);
+  gtk_container_add(GTK_CONTAINER(gobj()), label_);
+  gtk_widget_show(label_);
+}
+
+bool TShellMenuItem::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const bool handled = Gtk::MenuItem::on_draw(cr);
+  if (icon_) {
+    GtkAllocation item;
+    GtkAllocation label;
+    gtk_widget_get_allocation(GTK_WIDGET(gobj()), &item);
+    gtk_widget_get_allocation(label_, &label);
+    const double x = label.x - item.x - kIconSize - kIconGap;
+    const double y = (item.height - kIconSize) / 2;
+    cr->save();
+    gdk_cairo_set_source_pixbuf(cr->cobj(), icon_.get(), x, y);
+    cr->rectangle(x, y, kIconSize, kIconSize);
+    cr->fill();
+    cr->restore();
+  }
+  return handled;
 }
 
 void TShellMenuItem::SetHint(std::string hint) {
@@ -36,20 +60,32 @@ TShellMenuEntry* TShellMenuEntries::Find(int tag) {
   return &records_[static_cast<std::size_t>(tag)];
 }
 
-TShellMenuItem& TShellMenuEntries::Append(Gtk::MenuShell& parent, TShellMenuEntry entry, const std::string& caption) {
-  const int tag = NextTag();
-  const int image_index = GetSmallIconIndex(entry.AbsolutePidl.get());
-  const bool is_folder = entry.IsFolder;
-  records_.push_back(std::move(entry));
+void TShellMenuEntries::Append(Gtk::MenuShell& parent, std::vector<TEntryItem> entries) {
+  const int first_tag = NextTag();
+  records_.reserve(records_.size() + entries.size());
+  for (TEntryItem& entry : entries) records_.push_back(std::move(entry.Entry));
+  // The toolkit appends by walking its whole list of children, which would
+  // make a long folder cost the square of its length: the items go in back
+  // to front, all at the place where the first one belongs.
+  const int position = static_cast<int>(parent.get_children().size());
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    TShellMenuItem& item = MakeItem(first_tag + static_cast<int>(i), entries[i].Caption, entries[i].Hint);
+    parent.insert(item, position);
+    item.show();
+  }
+}
+
+TShellMenuItem& TShellMenuEntries::MakeItem(int tag, const std::string& caption, const std::string& hint) {
+  const TShellMenuEntry& record = records_[static_cast<std::size_t>(tag)];
+  const int image_index = GetSmallIconIndex(record.AbsolutePidl.get());
   GdkPixbuf* icon = ImageList ? ImageList->SmallIcon(image_index) : nullptr;
   auto* item = Gtk::make_managed<TShellMenuItem>(caption, icon, image_index, tag);
-  if (is_folder) {
+  if (!hint.empty()) item->SetHint(hint);
+  if (record.IsFolder) {
     AddPlaceholder(*item).signal_show().connect([this, item] { on_click_(*item); });
   } else {
     item->signal_activate().connect([this, item] { on_click_(*item); });
   }
-  parent.append(*item);
-  item->show();
   return *item;
 }
 

@@ -6,9 +6,6 @@
 // A folder entry gets a submenu holding one hidden placeholder, so the
 // toolkit shows the arrow; the submenu is filled when it is about to open
 // (its "show" signal runs before it is mapped).
-#include <gtkmm/box.h>
-#include <gtkmm/image.h>
-#include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/menushell.h>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gobject_ref.h"
 #include "platform/shell_info.h"
 #include "shell/ie_utils.h"
 
@@ -32,25 +30,37 @@ inline constexpr const char* kEmptyFolderCaption = " (Empty) ";
 // A menu item for one shell item: its small icon (a picture of the shared
 // icon list, or none), its caption shown as it is (a name from disk or a page
 // title has no access key), and its tag, the index of its record in the
-// menu's list.
+// menu's list. Folders can hold thousands of these, so an item is kept
+// light: one label, with the icon painted beside it.
 class TShellMenuItem : public Gtk::MenuItem {
  public:
   TShellMenuItem(const std::string& caption, GdkPixbuf* icon, int image_index, int tag);
 
   int Tag() const { return tag_; }
-  std::string Caption() const { return caption_.get_text(); }
+  const std::string& Caption() const { return caption_; }
   int ImageIndex() const { return image_index_; }
+  bool HasIcon() const { return static_cast<bool>(icon_); }
   // The hint, shown as the item's tool tip; "" for none.
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
 
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
  private:
-  Gtk::Box box_{Gtk::ORIENTATION_HORIZONTAL, 6};
-  Gtk::Image icon_;
-  Gtk::Label caption_;
+  GObjectRef<GdkPixbuf> icon_;
+  GtkWidget* label_;  // the item's child, which it owns
+  std::string caption_;
   int image_index_;
   int tag_;
   std::string hint_;
+};
+
+// An entry about to get its item: its record and what the item shows.
+struct TEntryItem {
+  TShellMenuEntry Entry;
+  std::string Caption;
+  std::string Hint;  // "" for none
 };
 
 // The records of one menu's entry items, and the making of those items.
@@ -73,14 +83,16 @@ class TShellMenuEntries {
   TShellMenuEntry* Find(int tag);
   const std::vector<TShellMenuEntry>& Records() const { return records_; }
 
-  // Appends the record and, at the end of `parent`, an item for it with the
-  // next tag; a folder's item gets its placeholder. Returns the item.
-  TShellMenuItem& Append(Gtk::MenuShell& parent, TShellMenuEntry entry, const std::string& caption);
+  // Appends the records, with the next tags in the order given, and their
+  // items at the end of `parent`; a folder's item gets its placeholder.
+  void Append(Gtk::MenuShell& parent, std::vector<TEntryItem> entries);
 
   // Frees every record.
   void Clear() { records_.clear(); }
 
  private:
+  TShellMenuItem& MakeItem(int tag, const std::string& caption, const std::string& hint);
+
   std::vector<TShellMenuEntry> records_;
   ItemHandler on_click_;
 };
