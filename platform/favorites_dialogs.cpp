@@ -320,8 +320,7 @@ AddFavoriteDialog::AddFavoriteDialog(Gtk::Window* parent, fs::path favorites_roo
 }
 
 void AddFavoriteDialog::Open(const std::string& title, const std::string& url, Done done) {
-  // A dialog still open for an earlier page gives that one up.
-  if (done_) Finish(false);
+  // A dialog still open for an earlier page now adds this one instead.
   url_ = url;
   done_ = std::move(done);
   name_.set_text(MakeSafeFileName(title));
@@ -437,7 +436,7 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(Gtk::Window* parent, fs::path f
 }
 
 void OrganizeFavoritesDialog::Open(Closed closed) {
-  if (closed_) Close();
+  // Opened again while open: it stays, and tells once when it closes.
   closed_ = std::move(closed);
   status_.set_text("");
   Reload({});

@@ -34,15 +34,15 @@ class Gb18030Meter {
   Gb18030Meter(const Gb18030Meter&) = delete;
   Gb18030Meter& operator=(const Gb18030Meter&) = delete;
   ~Gb18030Meter() {
-    if (converter_ != kNoConverter) g_iconv_close(converter_);
+    if (converter_ != NoConverter()) g_iconv_close(converter_);
   }
 
   // The width of the one UTF-8 character in [begin, end).
   std::size_t Width(const char* begin, const char* end) {
     const auto length = static_cast<std::size_t>(end - begin);
     if (length == 1) return 1;
-    if (converter_ == kNoConverter) converter_ = g_iconv_open("GB18030", "UTF-8");
-    if (converter_ == kNoConverter) return length;  // no converter: count the UTF-8 bytes
+    if (converter_ == NoConverter()) converter_ = g_iconv_open("GB18030", "UTF-8");
+    if (converter_ == NoConverter()) return length;  // no converter: count the UTF-8 bytes
     char out[8];
     gchar* in = const_cast<gchar*>(begin);  // g_iconv does not write its input
     gsize in_left = length;
@@ -56,8 +56,8 @@ class Gb18030Meter {
   }
 
  private:
-  static inline const GIConv kNoConverter = reinterpret_cast<GIConv>(-1);
-  GIConv converter_ = kNoConverter;
+  static GIConv NoConverter() { return reinterpret_cast<GIConv>(-1); }  // what g_iconv_open gives on failure
+  GIConv converter_ = NoConverter();
 };
 
 // The caption when it fits in `max_width` GB18030 bytes; otherwise the

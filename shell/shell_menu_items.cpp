@@ -62,7 +62,6 @@ TShellMenuEntry* TShellMenuEntries::Find(int tag) {
 
 void TShellMenuEntries::Append(Gtk::MenuShell& parent, std::vector<TEntryItem> entries) {
   const int first_tag = NextTag();
-  records_.reserve(records_.size() + entries.size());
   for (TEntryItem& entry : entries) records_.push_back(std::move(entry.Entry));
   // The toolkit appends by walking its whole list of children, which would
   // make a long folder cost the square of its length: the items go in back
