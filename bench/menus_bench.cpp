@@ -9,8 +9,9 @@
 //
 // "Open" is what the menu does when a submenu is about to show (fill it);
 // "show on screen" adds what the toolkit then does (realize, lay out and
-// draw every item). For the latter, a plain GTK menu of the same captions
-// is measured too: the floor any GTK 3 menu of that length sits on.
+// draw every item of that menu; a menu shows at most 500 entries, the rest
+// behind "更多"). For the latter, a plain GTK menu of the same captions is
+// measured too: the floor any GTK 3 menu of that length sits on.
 //
 // Each time is the median of several runs; the target is 100 ms.
 // Run under scripts/with-xvfb (menus need a display).
@@ -87,7 +88,14 @@ struct Row {
   std::string name;
   double median_ms;
   int runs;
+  double min_ms;
+  double max_ms;
 };
+
+Row MakeRow(const std::string& name, const std::vector<double>& times) {
+  return {name, Median(times), static_cast<int>(times.size()), *std::min_element(times.begin(), times.end()),
+          *std::max_element(times.begin(), times.end())};
+}
 std::vector<Row> rows;
 
 // Runs `prepare` (untimed) then `body` (timed) `runs` times.
@@ -100,14 +108,14 @@ void Measure(const std::string& name, int runs, const std::function<void()>& pre
     body();
     times.push_back(Ms(Clock::now() - start));
   }
-  rows.push_back({name, Median(times), runs});
+  rows.push_back(MakeRow(name, times));
 }
 
 // Each run times itself and returns its milliseconds.
 void MeasureShown(const std::string& name, int runs, const std::function<double()>& run) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) times.push_back(run());
-  rows.push_back({name, Median(times), runs});
+  rows.push_back(MakeRow(name, times));
 }
 
 struct Memory {
@@ -153,7 +161,9 @@ Gtk::Menu& Open(TShellMenuItem& folder) {
 // once; then closes it. A folder's submenu fills on the way, as the toolkit
 // shows it. Returns the milliseconds from the request to the first picture.
 double PopUpUntilDrawn(Gtk::Menu& menu, Gtk::Widget& anchor) {
-  velnor::Application::ProcessMessages();  // what earlier runs left behind is not this one's
+  // What earlier runs left behind (windows being destroyed) is not this one's.
+  gdk_display_sync(gdk_display_get_default());
+  velnor::Application::ProcessMessages();
   bool drawn = false;
   sigc::connection watch = menu.signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
@@ -255,10 +265,10 @@ void MakeHistory(velnor::platform::HistoryStore& store) {
 }
 
 void PrintTables() {
-  std::printf("\n%-62s %10s %5s %9s\n", "case", "median ms", "runs", "< 100 ms");
+  std::printf("\n%-62s %10s %17s %5s %9s\n", "case", "median ms", "min - max", "runs", "< 100 ms");
   for (const Row& row : rows)
-    std::printf("%-62s %10.2f %5d %9s\n", row.name.c_str(), row.median_ms, row.runs,
-                row.median_ms < kTargetMs ? "yes" : "NO");
+    std::printf("%-62s %10.2f %8.1f - %6.1f %5d %9s\n", row.name.c_str(), row.median_ms, row.min_ms, row.max_ms,
+                row.runs, row.median_ms < kTargetMs ? "yes" : "NO");
   std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10", "after 100");
   for (const MemoryRow& row : memory_rows) {
     std::printf("%-44s", row.name.c_str());
@@ -304,7 +314,7 @@ int main(int argc, char** argv) {
     MeasureShown("favorites: show that folder again (filled, realized)", 9,
                  [&] { return PopUpUntilDrawn(*FindEntry(root, "大文件夹")->get_submenu(), anchor); });
     const std::vector<std::string> big_captions = Captions(*FindEntry(root, "大文件夹")->get_submenu());
-    MeasureShown("  toolkit floor: 1,000 plain GTK menu items, same captions", 9,
+    MeasureShown("  toolkit floor: a plain GTK menu of the entries shown", 9,
                  [&] { return ShowPlainMenu(big_captions, anchor); });
     MeasureMemory("favorites: rebuild, open the folder of 1,000", [&] {
       menu->RebuildMenu();
@@ -342,17 +352,24 @@ int main(int argc, char** argv) {
               Open(*FindEntry(root, period));
             },
             [&] {
-              Gtk::Menu& opened = Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
-              pages = velnor::EntryItems(opened).size();
+              const std::size_t before = menu->Entries().size();
+              Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
+              pages = menu->Entries().size() - before;
             });
     MeasureShown("history: show its biggest site on screen (fill, lay out, draw)", 9, [&] {
       menu->RebuildMenu();
       Open(*FindEntry(root, period));
       return PopUpUntilDrawn(*FindEntry(*FindEntry(root, period)->get_submenu(), site)->get_submenu(), anchor);
     });
+    MeasureShown("history: show the next 500 behind its \"更多\" on screen", 9, [&] {
+      menu->RebuildMenu();
+      Gtk::Menu& pages_menu = Open(*FindEntry(Open(*FindEntry(root, period)), site));
+      auto* more = dynamic_cast<Gtk::MenuItem*>(pages_menu.get_children().back());
+      return more && more->get_submenu() ? PopUpUntilDrawn(*more->get_submenu(), anchor) : 1e9;
+    });
     const std::vector<std::string> site_captions =
         Captions(*FindEntry(*FindEntry(root, period)->get_submenu(), site)->get_submenu());
-    MeasureShown("  toolkit floor: as many plain GTK menu items, same captions", 9,
+    MeasureShown("  toolkit floor: a plain GTK menu of the entries shown", 9,
                  [&] { return ShowPlainMenu(site_captions, anchor); });
     std::printf("that site lists %zu pages\n", pages);
     MeasureMemory("history: rebuild, open period and site", [&] {

@@ -60,18 +60,42 @@ TShellMenuEntry* TShellMenuEntries::Find(int tag) {
   return &records_[static_cast<std::size_t>(tag)];
 }
 
+std::string MoreEntriesCaption(std::size_t count) { return "更多 (" + std::to_string(count) + " 项)"; }
+
 void TShellMenuEntries::Append(Gtk::MenuShell& parent, std::vector<TEntryItem> entries) {
-  const int first_tag = NextTag();
-  for (TEntryItem& entry : entries) records_.push_back(std::move(entry.Entry));
+  auto texts = std::make_shared<TItemTexts>();
+  texts->first_tag = NextTag();
+  texts->caption_and_hint.reserve(entries.size());
+  for (TEntryItem& entry : entries) {
+    records_.push_back(std::move(entry.Entry));
+    texts->caption_and_hint.emplace_back(std::move(entry.Caption), std::move(entry.Hint));
+  }
+  AppendFrom(parent, texts, 0);
+}
+
+void TShellMenuEntries::AppendFrom(Gtk::MenuShell& menu, const std::shared_ptr<const TItemTexts>& texts,
+                                   std::size_t begin) {
+  const std::size_t count = texts->caption_and_hint.size();
+  const std::size_t end = count - begin > kMaxEntriesPerMenu ? begin + kMaxEntriesPerMenu - 1 : count;
   // The toolkit appends by walking its whole list of children, which would
   // make a long folder cost the square of its length: the items go in back
   // to front, all at the place where the first one belongs.
-  const int position = static_cast<int>(parent.get_children().size());
-  for (std::size_t i = entries.size(); i-- > 0;) {
-    TShellMenuItem& item = MakeItem(first_tag + static_cast<int>(i), entries[i].Caption, entries[i].Hint);
-    parent.insert(item, position);
+  const int position = static_cast<int>(menu.get_children().size());
+  for (std::size_t i = end; i-- > begin;) {
+    const auto& [caption, hint] = texts->caption_and_hint[i];
+    TShellMenuItem& item = MakeItem(texts->first_tag + static_cast<int>(i), caption, hint);
+    menu.insert(item, position);
     item.show();
   }
+  if (end == count) return;
+  auto* more = Gtk::make_managed<Gtk::MenuItem>(MoreEntriesCaption(count - end));
+  auto* rest = Gtk::make_managed<Gtk::Menu>();
+  more->set_submenu(*rest);
+  menu.append(*more);
+  more->show();
+  rest->signal_show().connect([this, rest, texts, end] {
+    if (rest->get_children().empty()) AppendFrom(*rest, texts, end);
+  });
 }
 
 TShellMenuItem& TShellMenuEntries::MakeItem(int tag, const std::string& caption, const std::string& hint) {

@@ -10,9 +10,12 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/menushell.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gobject_ref.h"
@@ -26,6 +29,14 @@ namespace velnor {
 using TOnUrlSelectedEvent = std::function<void(Gtk::Widget* sender, const std::string& url)>;
 
 inline constexpr const char* kEmptyFolderCaption = " (Empty) ";
+
+// A GTK 3 menu cannot be taller than 32,767 pixels (items below that never
+// show) and lays out every item the first time it opens, so one menu holds
+// at most this many entries; the rest go behind a "更多" item at its end,
+// whose submenu gets its items when it first opens.
+inline constexpr std::size_t kMaxEntriesPerMenu = 500;
+// The caption of that item: "更多 (N 项)".
+std::string MoreEntriesCaption(std::size_t count);
 
 // A menu item for one shell item: its small icon (a picture of the shared
 // icon list, or none), its caption shown as it is (a name from disk or a page
@@ -84,13 +95,20 @@ class TShellMenuEntries {
   const std::vector<TShellMenuEntry>& Records() const { return records_; }
 
   // Appends the records, with the next tags in the order given, and their
-  // items at the end of `parent`; a folder's item gets its placeholder.
+  // items at the end of `parent`, kMaxEntriesPerMenu to a menu; a folder's
+  // item gets its placeholder.
   void Append(Gtk::MenuShell& parent, std::vector<TEntryItem> entries);
 
   // Frees every record.
   void Clear() { records_.clear(); }
 
  private:
+  // What the items of one Append show, kept until the last "更多" opens.
+  struct TItemTexts {
+    int first_tag = 0;
+    std::vector<std::pair<std::string, std::string>> caption_and_hint;
+  };
+  void AppendFrom(Gtk::MenuShell& menu, const std::shared_ptr<const TItemTexts>& texts, std::size_t begin);
   TShellMenuItem& MakeItem(int tag, const std::string& caption, const std::string& hint);
 
   std::vector<TShellMenuEntry> records_;
@@ -121,7 +139,7 @@ void AddEmptyItem(Gtk::MenuShell& parent);
 void RemoveAllItems(Gtk::MenuShell& menu);
 
 // The entry items directly in `menu`, in order (placeholders, commands,
-// separators and " (Empty) " are not entries).
+// separators, " (Empty) " and "更多" are not entries).
 std::vector<TShellMenuItem*> EntryItems(Gtk::MenuShell& menu);
 
 }  // namespace velnor

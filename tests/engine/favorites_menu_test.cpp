@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -161,6 +163,38 @@ TEST_F(FavoritesMenuTest, ASubmenuIsFilledOnceAndKeepsItsEntriesUntilTheNextRebu
   menu->RebuildMenu();
   EXPECT_THAT(Shown(root), ElementsAre(kAddCaption, kOrganizeCaption, "-", "News >"));
   EXPECT_THAT(Shown(OpenFolder(Entry(root, "News"))), ElementsAre("second"));
+}
+
+TEST_F(FavoritesMenuTest, ALongFolderShowsFiveHundredEntriesToAMenuWithTheRestBehindMore) {
+  constexpr int kCount = 1203;
+  for (int i = 0; i < kCount; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Page %04d.url", i);
+    Write(favorites / name, "[InternetShortcut]\r\nURL=http://page" + std::to_string(i) + "/\r\n");
+  }
+  Build();
+  std::vector<std::string> all;
+  Gtk::MenuShell* menu_shell = &root;
+  std::vector<std::string> more_captions;
+  while (menu_shell) {
+    const std::vector<TShellMenuItem*> entries = EntryItems(*menu_shell);
+    EXPECT_LE(entries.size(), kMaxEntriesPerMenu);
+    for (TShellMenuItem* item : entries) all.push_back(item->Caption());
+    Gtk::MenuItem* more = dynamic_cast<Gtk::MenuItem*>(menu_shell->get_children().back());
+    if (!more || dynamic_cast<TShellMenuItem*>(more) || !more->get_submenu()) break;
+    more_captions.push_back(more->get_label());
+    menu_shell = &OpenFolder(*more);
+  }
+  EXPECT_THAT(more_captions, ElementsAre("更多 (704 项)", "更多 (205 项)"));
+  // Opened again, the rest behind "更多" is not added twice.
+  auto* first_more = dynamic_cast<Gtk::MenuItem*>(root.get_children().back());
+  EXPECT_EQ(EntryItems(OpenFolder(*first_more)).size(), kMaxEntriesPerMenu - 1);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kCount));
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  // The last entry, two menus down, resolves like any other.
+  Choose(*menu_shell, *FindEntry(*menu_shell, "Page 1202"));
+  EXPECT_THAT(chosen, ElementsAre(std::pair<Gtk::Widget*, std::string>(FindEntry(*menu_shell, "Page 1202"),
+                                                                       "http://page1202/")));
 }
 
 TEST_F(FavoritesMenuTest, ChoosingAnEntryRaisesItsAddressOrItsLinkTarget) {

@@ -47,9 +47,9 @@ inline Gtk::MenuItem* FindCommand(Gtk::MenuShell& menu, const std::string& label
   return nullptr;
 }
 
-// Opens a folder entry's submenu as the toolkit does before mapping it, and
-// closes it again.
-inline Gtk::Menu& OpenFolder(TShellMenuItem& folder) {
+// Opens an item's submenu (a folder's, or the rest behind "更多") as the
+// toolkit does before mapping it, and closes it again.
+inline Gtk::Menu& OpenFolder(Gtk::MenuItem& folder) {
   Gtk::Menu* submenu = folder.get_submenu();
   submenu->show();
   submenu->hide();
