@@ -269,7 +269,8 @@ void PrintTables() {
   for (const Row& row : rows)
     std::printf("%-62s %10.2f %8.1f - %6.1f %5d %9s\n", row.name.c_str(), row.median_ms, row.min_ms, row.max_ms,
                 row.runs, row.median_ms < kTargetMs ? "yes" : "NO");
-  std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10", "after 100");
+  std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10",
+              "after 100");
   for (const MemoryRow& row : memory_rows) {
     std::printf("%-44s", row.name.c_str());
     for (const Memory& m : row.after) std::printf("    %7.1f / %6.1f / %6.2f", m.rss_mb, m.heap_mb, m.sqlite_mb);

@@ -301,9 +301,13 @@ void TfrmMyBrowser::FormCreate() {
     FHistoryMenu = std::make_unique<THistoryMenu>();
     FHistoryMenu->HistoryRootItem = &MnHistory.Submenu;
     FHistoryMenu->BuildMenu();
-    FHistoryMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) { HistoryUrlSelected(sender, url); };
+    FHistoryMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) {
+      HistoryUrlSelected(sender, url);
+    };
     FFavoritesMenu = std::make_unique<TFavoritesMenu>(this);
-    FFavoritesMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) { FavoriteUrlSelected(sender, url); };
+    FFavoritesMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) {
+      FavoriteUrlSelected(sender, url);
+    };
     FFavoritesMenu->Webbrowser = WebBrowser1;
     FFavoritesMenu->FavoritesRootItem = &MnFavori.Submenu;
     FFavoritesMenu->BuildMenu();

@@ -568,7 +568,8 @@ void OrganizeFavoritesDialog::Tell(const FavoritesFileResult& result, const std:
     return;
   }
   status_.set_text(result.error);
-  error_box_ = std::make_unique<Gtk::MessageDialog>(*this, result.error, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, false);
+  error_box_ =
+      std::make_unique<Gtk::MessageDialog>(*this, result.error, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, false);
   error_box_->signal_response().connect([this](int) { error_box_->hide(); });
   error_box_->show();
 }

@@ -124,8 +124,8 @@ void TFavoritesMenu::BuildMenu() {
   DiscardFailures([this] {
     FEntries.Clear();
     SHFILEINFO info;
-    FEntries.ImageList =
-        ImageListFromHandle(SHGetFileInfo(FFavoritesPidl.get(), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON, info));
+    FEntries.ImageList = ImageListFromHandle(
+        SHGetFileInfo(FFavoritesPidl.get(), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON, info));
     AddCommandItems();
     FillFolder(Root(), FFavoritesPidl.get());
   });
@@ -209,7 +209,8 @@ void TFavoritesMenu::ItemClick(TShellMenuItem& sender) {
   SHFILEINFO info;
   SHGetFileInfo(entry->RelativePidl.get(), SHGFI_PIDL | SHGFI_TYPENAME | SHGFI_ATTRIBUTES, info);
   const std::string path = GetParsingName(folder.get(), entry->RelativePidl.get());
-  const std::string url = info.szTypeName == InternetShortcutTypeName ? ReadUrlFromShortcut(path) : ResolveLinkTarget(path);
+  const std::string url =
+      info.szTypeName == InternetShortcutTypeName ? ReadUrlFromShortcut(path) : ResolveLinkTarget(path);
   parent.reset();
 
   // Nothing of this menu is touched after the handler: it may rebuild it.

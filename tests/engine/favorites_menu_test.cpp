@@ -225,7 +225,8 @@ TEST_F(FavoritesMenuTest, ChoosingAnEntryRaisesItsAddressOrItsLinkTarget) {
   chosen.clear();
   Gtk::Menu& sub = OpenFolder(Entry(root, "Sub"));
   Choose(sub, Entry(sub, "deep"));
-  EXPECT_THAT(chosen, ElementsAre(std::pair<Gtk::Widget*, std::string>(FindEntry(sub, "deep"), "http://deep.example/")));
+  EXPECT_THAT(chosen,
+              ElementsAre(std::pair<Gtk::Widget*, std::string>(FindEntry(sub, "deep"), "http://deep.example/")));
   // Choosing does not rebuild: the same items are there.
   EXPECT_EQ(FindEntry(root, "web"), &Entry(root, "web"));
 }
