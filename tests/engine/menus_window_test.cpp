@@ -45,6 +45,7 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
   fs::create_directories(favorites / "News");
   ASSERT_TRUE(platform::WriteUrlShortcut(favorites / "News" / "Story.url", server.Url("/title?t=story")));
   Start();
+  const std::string first_tab = Window().WebBrowser1->LocationURL();
   ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=second"), "second"));
   ASSERT_EQ(Window().PageControl.get_current_page(), 1);
 
@@ -56,7 +57,7 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
 
   RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=story"); }, "the favorite");
   EXPECT_EQ(Window().Tabs().Count(), 2);
-  EXPECT_EQ(Window().WebBrowser1->LocationURL(), "about:blank");
+  EXPECT_EQ(Window().WebBrowser1->LocationURL(), first_tab);
   EXPECT_FALSE(menu.get_mapped());
 }
 
@@ -88,6 +89,9 @@ TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndR
   store->DeleteAll();
   store->RecordVisit(server.Url("/title?t=A"), "A", std::chrono::system_clock::now());
   Start();
+  // Only A, whatever home page the first tab went to.
+  store->DeleteAll();
+  store->RecordVisit(server.Url("/title?t=A"), "A", std::chrono::system_clock::now());
 
   Gtk::Menu& menu = Window().MnHistory.Submenu;
   Gtk::MenuButton& button = *Window().ToolBarMenuButtons[3];
