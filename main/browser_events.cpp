@@ -66,7 +66,7 @@ void TfrmMyBrowser::WebBrowser1TitleChange(TWebBrowser& sender, const std::strin
     if (TTabSheet* selected = tabs_.At(PageControl.get_current_page()))
       selected->SetCaption(TabCaptionFromTitle(title));
     if (auto* tab_browser = dynamic_cast<TWebbrowser*>(&sender)) tab_browser->FTitle = title;
-    // The last title also goes to the favorites menu here.
+    CurrentPageTitle = title;
     SetAddressText(sender.LocationURL());
   });
 }

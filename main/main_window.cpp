@@ -12,6 +12,7 @@
 #include "platform/guard.h"
 #include "platform/product.h"
 #include "platform/registry.h"
+#include "shell/menu_caption.h"
 #include "system/bitmap_resources.h"
 #include "system/mute_web_sound.h"
 #include "webbrowser/wb_funcs.h"
@@ -68,25 +69,6 @@ void InstallStyleOnce() {
   provider->load_from_data(kStyle);
   Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   installed = true;
-}
-
-// A caption with "&" access keys, in the toolkit's "_" form.
-Glib::ustring Mnemonic(const std::string& caption) {
-  std::string out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    const char c = caption[i];
-    if (c == '_') {
-      out += "__";
-    } else if (c == '&' && i + 1 < caption.size() && caption[i + 1] == '&') {
-      out += '&';
-      ++i;
-    } else if (c == '&') {
-      out += '_';
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 void SetItemCaption(Gtk::MenuItem& item, const std::string& caption) {
@@ -177,6 +159,8 @@ TfrmMyBrowser::TfrmMyBrowser() {
 
 TfrmMyBrowser::~TfrmMyBrowser() {
   FormDestroy();
+  // Before the menu it fills and the pages it points into.
+  FFavoritesMenu.reset();
   // The notebook switches pages as they go with it; none of that is the user's.
   switching_from_code_ = true;
   if (frmMyBrowser == this) frmMyBrowser = nullptr;
@@ -314,7 +298,19 @@ void TfrmMyBrowser::FormCreate() {
     FillCaptionTable();
     ApplyCaptions();
     SetFloatingPointControl();
-    // The history menu, then the favorites menu, are created here.
+    FHistoryMenu = std::make_unique<THistoryMenu>();
+    FHistoryMenu->HistoryRootItem = &MnHistory.Submenu;
+    FHistoryMenu->BuildMenu();
+    FHistoryMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) {
+      HistoryUrlSelected(sender, url);
+    };
+    FFavoritesMenu = std::make_unique<TFavoritesMenu>(this);
+    FFavoritesMenu->OnURLSelected = [this](Gtk::Widget* sender, const std::string& url) {
+      FavoriteUrlSelected(sender, url);
+    };
+    FFavoritesMenu->Webbrowser = WebBrowser1;
+    FFavoritesMenu->FavoritesRootItem = &MnFavori.Submenu;
+    FFavoritesMenu->BuildMenu();
     FActiveBrowser = WebBrowser1;
     WebBrowser1->GoHome();
     LoadTypedUrls([this](const std::string& address) { CmbURL.append(address); });
@@ -349,9 +345,9 @@ void TfrmMyBrowser::FormResize() {
 void TfrmMyBrowser::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  DiscardFailures([] {
+  DiscardFailures([this] {
     RestoreNavigationSound();
-    // The history menu is freed here.
+    FHistoryMenu.reset();
   });
 }
 

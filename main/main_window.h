@@ -28,6 +28,8 @@
 #include "main/tab_strip_model.h"
 #include "platform/lifetime.h"
 #include "platform/ref_counted.h"
+#include "shell/favorites_menu.h"
+#include "shell/history_menu.h"
 #include "webbrowser/document.h"
 #include "webbrowser/web_browser.h"
 
@@ -248,6 +250,11 @@ class TfrmMyBrowser : public Gtk::Window {
   Gtk::Menu PmApp;
   Gtk::MenuItem OpenApplicationPath1;
   Glib::RefPtr<Gdk::Pixbuf> ImageList1;  // the tab close glyph
+
+  // The menus filled from the History and Favorites folders. Their items
+  // live in MnHistory and MnFavori, so they go before those menus.
+  std::unique_ptr<THistoryMenu> FHistoryMenu;
+  std::unique_ptr<TFavoritesMenu> FFavoritesMenu;
 
   // The tab strip's rules and its pages.
   TabStripModel<TTabSheet>& Tabs() { return tabs_; }

@@ -169,7 +169,7 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     // Anything may have happened meanwhile, the page being closed included.
     if (!opened) return nullptr;
   }
-  // The favorites menu follows the new browser here.
+  if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   FActiveBrowser = browser;
   return sheet;
 }
@@ -187,7 +187,7 @@ void TfrmMyBrowser::CloseTab1Click(Gtk::Widget*) {
     ActivatePage(decision.activate_index);
     TWebbrowser* browser = tabs_.Active() ? tabs_.Active()->Browser() : nullptr;
     FActiveBrowser = browser;
-    // The favorites menu follows the browser here.
+    if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
     if (!browser) return;
     SetAddressText(browser->LocationURL());
     CurrentDocument.reset();
@@ -211,7 +211,7 @@ void TfrmMyBrowser::PageControlChange() {
       InstallMouseOverSink(*browser);
     }
     WBFocus(browser);
-    // The favorites menu follows the browser here.
+    if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
     SetBackEnabled(browser->FCanGoBack);
     SetForwardEnabled(browser->FCanGoForward);
     SetAddressText(browser->LocationURL());

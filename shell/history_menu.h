@@ -1,0 +1,63 @@
+#pragma once
+// The history menu: fills one menu of the main window with the History
+// folder as the folder lists it (periods, then sites, then visited pages);
+// every folder is a submenu, filled and sorted when it first opens. Choosing
+// a visit raises OnURLSelected with its address and then builds the menu
+// again, so the visits made since show up.
+#include <gtkmm/menu.h>
+#include <sigc++/connection.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/lifetime.h"
+#include "platform/ref_counted.h"
+#include "shell/shell_menu_items.h"
+
+namespace velnor {
+
+class THistoryMenu {
+ public:
+  // Builds nothing.
+  THistoryMenu();
+  ~THistoryMenu();
+  THistoryMenu(const THistoryMenu&) = delete;
+  THistoryMenu& operator=(const THistoryMenu&) = delete;
+
+  // Raised with the chosen visit's address (its hint).
+  TOnUrlSelectedEvent OnURLSelected;
+  // The menu the history goes into, assigned before BuildMenu. It must
+  // outlive this menu, which takes its items out of it when destroyed.
+  Gtk::Menu* HistoryRootItem = nullptr;
+
+  // Finds the History folder and lists its top level; failures are dropped,
+  // keeping what was built.
+  void BuildMenu();
+  // Lists the top level again; submenus fill anew when opened.
+  void RebuildMenu();
+
+  // What the items do: a folder's submenu is about to open, or a visit was
+  // chosen.
+  void ItemClick(TShellMenuItem& sender);
+
+  const std::vector<TShellMenuEntry>& Entries() const { return HistoryEntries.Records(); }
+  // A chosen visit's rebuild waits for the choice to be over.
+  bool RebuildPending() const { return pending_rebuild_.connected(); }
+
+  const LifetimeToken& Lifetime() const { return lifetime_; }
+
+ private:
+  void FillTopLevel();
+  void FillFolder(Gtk::MenuShell& parent, int index);
+  void FreeItemRecords();
+  Gtk::Menu& Root() const;
+  IShellFolder& Desktop() const;
+
+  RefPtr<IShellFolder> HistoryDesktop;
+  PidlPtr HistoryPidl;
+  TShellMenuEntries HistoryEntries;
+  sigc::connection pending_rebuild_;
+  LifetimeToken lifetime_;
+};
+
+}  // namespace velnor

@@ -1,0 +1,65 @@
+#pragma once
+// Looking at and driving the favorites and history menus as the toolkit
+// shows them.
+#include <gtk/gtk.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/separatormenuitem.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/shell_menu_items.h"
+
+namespace velnor::testing {
+
+// One line per visible item: an entry's caption with " >" when it opens a
+// submenu, a command's label, "-" for a separator, and "|disabled" after an
+// item that cannot be chosen.
+inline std::vector<std::string> Shown(Gtk::MenuShell& menu) {
+  std::vector<std::string> lines;
+  for (Gtk::Widget* child : menu.get_children()) {
+    if (!child->get_visible()) continue;
+    std::string line;
+    if (auto* entry = dynamic_cast<TShellMenuItem*>(child)) {
+      line = entry->Caption() + (entry->get_submenu() ? " >" : "");
+    } else if (dynamic_cast<Gtk::SeparatorMenuItem*>(child)) {
+      line = "-";
+    } else if (auto* item = dynamic_cast<Gtk::MenuItem*>(child)) {
+      line = item->get_label();
+    }
+    if (!child->get_sensitive()) line += "|disabled";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The entry item captioned `caption` directly in `menu`; null when none is.
+inline TShellMenuItem* FindEntry(Gtk::MenuShell& menu, const std::string& caption) {
+  for (TShellMenuItem* item : EntryItems(menu))
+    if (item->Caption() == caption) return item;
+  return nullptr;
+}
+
+// The plain item labelled `label` directly in `menu`; null when none is.
+inline Gtk::MenuItem* FindCommand(Gtk::MenuShell& menu, const std::string& label) {
+  for (Gtk::Widget* child : menu.get_children())
+    if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item->get_label() == label) return item;
+  return nullptr;
+}
+
+// Opens an item's submenu (a folder's, or the rest behind "更多") as the
+// toolkit does before mapping it, and closes it again.
+inline Gtk::Menu& OpenFolder(Gtk::MenuItem& folder) {
+  Gtk::Menu* submenu = folder.get_submenu();
+  submenu->show();
+  submenu->hide();
+  return *submenu;
+}
+
+// Chooses `item` of `menu` as a click does: the menu closes, then the item
+// is activated.
+inline void Choose(Gtk::MenuShell& menu, Gtk::MenuItem& item) {
+  gtk_menu_shell_activate_item(menu.gobj(), GTK_WIDGET(item.gobj()), TRUE);
+}
+
+}  // namespace velnor::testing

@@ -1,0 +1,120 @@
+// The favorites and history menus in the main window: built at start, a
+// choice loads in the current tab, the favorites menu follows the active
+// page and the last title.
+#include <gmock/gmock.h>
+#include <gtkmm/menubutton.h>
+
+#include <limits>
+
+#include "platform/favorites_dialogs.h"
+#include "platform/favorites_folder.h"
+#include "platform/history_store.h"
+#include "platform/shortcut_files.h"
+#include "tests/engine/menu_test_support.h"
+#include "tests/fixtures/main_window_fixture.h"
+
+namespace velnor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// Opens the menu of a tool-bar button, then a folder's submenu by pointing
+// at the folder, as a user does.
+Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, TShellMenuItem& folder) {
+  button.set_active(true);
+  RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
+  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder.gobj()));
+  Gtk::Menu& submenu = *folder.get_submenu();
+  RunUntil([&] { return submenu.get_mapped(); }, "the submenu to open");
+  return submenu;
+}
+
+// The title the history keeps for `url`; "" when it has none.
+std::string TitleInHistory(platform::HistoryStore& store, const std::string& url) {
+  std::string title;
+  store.ForEachPageBetween(platform::HistoryStore::HostOf(url), 0, std::numeric_limits<std::int64_t>::max(),
+                           [&](const platform::HistoryStore::Page& page) {
+                             if (page.url == url) title = page.title;
+                           });
+  return title;
+}
+
+TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
+  const fs::path favorites = platform::FileSystemFolder::FavoritesDirectory();
+  fs::create_directories(favorites / "News");
+  ASSERT_TRUE(platform::WriteUrlShortcut(favorites / "News" / "Story.url", server.Url("/title?t=story")));
+  Start();
+  const std::string first_tab = Window().WebBrowser1->LocationURL();
+  ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=second"), "second"));
+  ASSERT_EQ(Window().PageControl.get_current_page(), 1);
+
+  Gtk::Menu& menu = Window().MnFavori.Submenu;
+  EXPECT_THAT(Shown(menu), ElementsAre("添加到收藏夹(_A)", "整理收藏夹(_O)", "-", "News >"));
+  Gtk::Menu& news = PointAtFolder(*Window().ToolBarMenuButtons[0], menu, *FindEntry(menu, "News"));
+  EXPECT_THAT(Shown(news), ElementsAre("Story"));
+  Choose(news, *FindEntry(news, "Story"));
+
+  RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=story"); }, "the favorite");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(Window().WebBrowser1->LocationURL(), first_tab);
+  EXPECT_FALSE(menu.get_mapped());
+}
+
+TEST_F(MainWindowTest, TheFavoritesMenuFollowsTheActivePageAndTheLastTitle) {
+  Start();
+  TFavoritesMenu& favorites = *Window().FFavoritesMenu;
+  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
+
+  ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=Second"), "second"));
+  TWebbrowser* second = BrowserOfTab(1);
+  EXPECT_EQ(favorites.Webbrowser.get(), second);
+  RunUntil([] { return CurrentPageTitle == "Second"; }, "the title to reach the favorites menu");
+  favorites.AddFavoritesClick();
+  ASSERT_NE(favorites.AddDialog(), nullptr);
+  EXPECT_EQ(favorites.AddDialog()->Url(), server.Url("/title?t=Second"));
+  EXPECT_EQ(favorites.AddDialog()->NameEntry().get_text(), "Second");
+  favorites.AddDialog()->Cancel();
+
+  Window().PageControl.set_current_page(0);  // as a click on the first tab
+  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
+  Window().PageControl.set_current_page(1);
+  EXPECT_EQ(favorites.Webbrowser.get(), second);
+  Window().CloseTab1Click(nullptr);
+  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
+}
+
+TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndRebuildsIt) {
+  auto store = platform::HistoryStore::Default();
+  store->DeleteAll();
+  store->RecordVisit(server.Url("/title?t=A"), "A", std::chrono::system_clock::now());
+  Start();
+  // Only A, whatever home page the first tab went to.
+  store->DeleteAll();
+  store->RecordVisit(server.Url("/title?t=A"), "A", std::chrono::system_clock::now());
+
+  Gtk::Menu& menu = Window().MnHistory.Submenu;
+  Gtk::MenuButton& button = *Window().ToolBarMenuButtons[3];
+  ASSERT_THAT(Shown(menu), ElementsAre("今天 >"));
+  Gtk::Menu& today = PointAtFolder(button, menu, *FindEntry(menu, "今天"));
+  ASSERT_THAT(Shown(today), ElementsAre("127.0.0.1 >"));
+  Gtk::Menu& site = OpenFolder(*FindEntry(today, "127.0.0.1"));
+  ASSERT_THAT(Shown(site), ElementsAre("A"));
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
+  RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
+
+  // A page visited since shows only once the menu is rebuilt.
+  ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=B"), "B"));
+  RunUntil([&] { return TitleInHistory(*store, server.Url("/title?t=B")) == "B"; }, "the second page in the history");
+  EXPECT_THAT(Shown(OpenFolder(*FindEntry(today, "127.0.0.1"))), ElementsAre("A"));
+  Choose(site, *FindEntry(site, "A"));
+
+  RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=A"); }, "the visit to load");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  RunUntil([&] { return !Window().FHistoryMenu->RebuildPending(); }, "the rebuild");
+  Gtk::Menu& rebuilt = OpenFolder(*FindEntry(OpenFolder(*FindEntry(menu, "今天")), "127.0.0.1"));
+  EXPECT_THAT(Shown(rebuilt), ElementsAre("A", "B"));
+}
+
+}  // namespace
+}  // namespace velnor::testing
