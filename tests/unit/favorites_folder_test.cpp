@@ -15,30 +15,18 @@
 #include "platform/shell_items.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
+#include "tests/unit/shell_listing.h"
 
 namespace velnor {
 namespace {
 
 using namespace platform;
+using testing::Names;
+using testing::Sorted;
 namespace fs = std::filesystem;
 
 void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
-}
-
-// The folder's items in the order the menus show them: sorted by CompareIDs.
-std::vector<PidlPtr> Sorted(IShellFolder& folder, std::uint32_t flags) {
-  std::vector<PidlPtr> list = folder.EnumObjects(flags);
-  std::sort(list.begin(), list.end(), [&](const PidlPtr& a, const PidlPtr& b) {
-    return CompareResultOrder(folder.CompareIDs(0, a.get(), b.get())) < 0;
-  });
-  return list;
-}
-
-std::vector<std::string> Names(IShellFolder& folder, const std::vector<PidlPtr>& list) {
-  std::vector<std::string> names;
-  for (const PidlPtr& item : list) names.push_back(GetDisplayName(&folder, item.get()));
-  return names;
 }
 
 PidlPtr Find(IShellFolder& folder, std::vector<PidlPtr>& list, const std::string& name) {

@@ -12,11 +12,14 @@
 #include "platform/history_store.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
+#include "tests/unit/shell_listing.h"
 
 namespace velnor {
 namespace {
 
 using namespace platform;
+using testing::Names;
+using testing::Sorted;
 namespace fs = std::filesystem;
 
 // A moment of local time.
@@ -29,20 +32,6 @@ TimePoint Local(int year, int month, int day, int hour, int minute = 0, int seco
 
 // Wednesday 15 May 2024, 15:00.
 const TimePoint kNow = Local(2024, 5, 15, 15);
-
-std::vector<PidlPtr> Sorted(IShellFolder& folder, std::uint32_t flags) {
-  std::vector<PidlPtr> list = folder.EnumObjects(flags);
-  std::sort(list.begin(), list.end(), [&](const PidlPtr& a, const PidlPtr& b) {
-    return CompareResultOrder(folder.CompareIDs(0, a.get(), b.get())) < 0;
-  });
-  return list;
-}
-
-std::vector<std::string> Names(IShellFolder& folder, const std::vector<PidlPtr>& list) {
-  std::vector<std::string> names;
-  for (const PidlPtr& item : list) names.push_back(GetDisplayName(&folder, item.get()));
-  return names;
-}
 
 class HistoryTest : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 // Muting the navigation sound: the user's sound-scheme entry is emptied while
 // the browser runs and given back when it ends; a missing entry is left alone.
+#include "tests/unit/file_stamp.h"
 #include "system/mute_web_sound.h"
 
 #include <sys/stat.h>
@@ -18,6 +19,8 @@ namespace velnor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileStamp;
+using testing::StampOf;
 using platform::FormatHive;
 using platform::Hive;
 using platform::HiveDocument;
@@ -33,17 +36,6 @@ constexpr char kSound[] = "C:\\Windows\\Media\\Windows Navigation Start.wav";
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct FileStamp {
-  ino_t inode;
-  std::int64_t mtime_ns;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const fs::path& file) {
-  struct stat st {};
-  ::stat(file.c_str(), &st);
-  return {st.st_ino, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 fs::path MakeTempFolder() {

@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/file_stamp.h"
 #include "platform/registry.h"
 
 namespace velnor::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileStamp;
+using testing::StampOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -61,17 +64,6 @@ std::set<std::string> FolderEntries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
-}
-
-struct FileStamp {
-  ino_t inode;
-  std::int64_t mtime_ns;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const fs::path& file) {
-  struct stat st {};
-  ::stat(file.c_str(), &st);
-  return {st.st_ino, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 std::vector<std::string> KeyPaths(const HiveDocument& doc) {
