@@ -1,6 +1,5 @@
 // Muting the navigation sound: the user's sound-scheme entry is emptied while
 // the browser runs and given back when it ends; a missing entry is left alone.
-#include "tests/unit/file_stamp.h"
 #include "system/mute_web_sound.h"
 
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include "tests/unit/file_stamp.h"
 
 namespace velnor {
 namespace {

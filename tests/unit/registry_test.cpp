@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/file_stamp.h"
 #include "platform/registry.h"
+#include "tests/unit/file_stamp.h"
 
 namespace velnor::platform {
 namespace {
