@@ -54,22 +54,22 @@ void RecordTypedUrl(const std::string& address) {
   if (address.empty()) return;
   TRegistry registry(HKEY_CURRENT_USER);
   if (!registry.OpenKey(kTypedUrlsKey, true)) return;
-  std::vector<std::string> addresses{address};
+  std::vector<RegistryValue> values{RegistryValue{"url1", platform::REG_SZ, address, {}}};
   for (const auto& name : registry.GetValueNames()) {
+    if (values.size() >= static_cast<std::size_t>(kMaxTypedUrls)) break;
     auto value = registry.ReadValue(name);
     auto text = value ? value->AsString() : std::nullopt;
-    if (!text) continue;
-    if (*text != address && addresses.size() < static_cast<std::size_t>(kMaxTypedUrls)) addresses.push_back(*text);
+    if (!text || *text == address) continue;
+    values.push_back(RegistryValue{"url" + std::to_string(values.size() + 1), platform::REG_SZ, *text, {}});
   }
-  for (const auto& name : registry.GetValueNames()) registry.DeleteValue(name);
-  for (std::size_t i = 0; i < addresses.size(); ++i)
-    registry.WriteString("url" + std::to_string(i + 1), addresses[i]);
+  // One write: a failure leaves the list as it was.
+  registry.ReplaceValues(values);
 }
 
 void ClearTypedUrls() {
   TRegistry registry(HKEY_CURRENT_USER);
   if (!registry.OpenKey(kTypedUrlsKey, false)) return;
-  for (const auto& name : registry.GetValueNames()) registry.DeleteValue(name);
+  registry.ReplaceValues({});
 }
 
 }  // namespace velnor::browser_settings

@@ -253,4 +253,13 @@ bool TRegistry::DeleteValue(std::string_view name) {
   return deleted;
 }
 
+void TRegistry::ReplaceValues(const std::vector<RegistryValue>& values) {
+  impl_->RequireWritable();
+  const std::string& path = impl_->OpenPath();
+  std::vector<RegistryValue> stored;
+  stored.reserve(values.size());
+  for (const RegistryValue& value : values) stored.push_back(Storable(value));
+  impl_->hive->Modify([&](HiveDocument& doc) { FindOrAddKey(doc, path).values = stored; });
+}
+
 }  // namespace velnor::platform

@@ -161,6 +161,9 @@ class TRegistry {
   void WriteString(std::string_view name, std::string_view value);
   void WriteValue(const RegistryValue& value);
   bool DeleteValue(std::string_view name);
+  // Replaces every value of the open key with `values`, in this order, in
+  // one write: the key is never seen half-rewritten.
+  void ReplaceValues(const std::vector<RegistryValue>& values);
 
  private:
   struct Impl;

@@ -530,6 +530,25 @@ TEST_F(RegistryTest, ValuesKeepTheirEnumerationOrderAndPlace) {
   EXPECT_EQ(StampOf(file), stamp);
 }
 
+TEST_F(RegistryTest, ReplacingAllValuesIsOneWriteThatFailsWhole) {
+  ASSERT_TRUE(registry.OpenKey("Software\\Microsoft\\Internet Explorer\\TypedURLs", true));
+  registry.WriteString("url1", "http://old/");
+  registry.WriteString("url2", "http://older/");
+  registry.ReplaceValues({RegistryValue{"url1", REG_SZ, "http://new/", {}}, RegistryValue{"url2", REG_SZ, "http://old/", {}}});
+  EXPECT_THAT(registry.GetValueNames(), ElementsAre("url1", "url2"));
+  EXPECT_EQ(registry.ReadString("url1"), "http://new/");
+
+  // A write that cannot finish leaves every value as it was.
+  const std::string before = ReadFile(file);
+  HiveFileOps ops = HiveFileOps::Real();
+  ops.rename = [](const fs::path&, const fs::path&) { return false; };
+  Hive failing(file, ops);
+  TRegistry broken(HKEY_CURRENT_USER, failing);
+  ASSERT_TRUE(broken.OpenKey("Software\\Microsoft\\Internet Explorer\\TypedURLs", false));
+  EXPECT_THROW(broken.ReplaceValues({}), RegistryError);
+  EXPECT_EQ(ReadFile(file), before);
+}
+
 TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
   WriteFile(file, std::string(kHeader) +
                       "[HKEY_CURRENT_USER\\Types]\n"
