@@ -16,11 +16,8 @@ namespace {
 // target and the command itself are allowed to fail quietly.
 void ExecBrowserGroupCommand(TWebBrowser* browser, unsigned id) {
   if (!browser) throw std::runtime_error("没有可用的网页浏览器");
-  RefPtr<TDocument> document = browser->Document();
-  if (!document) return;
-  DiscardFailures([&] {
-    if (RefPtr<IOleCommandTarget> target = document->QueryCommandTarget()) target->Exec(CGID_IWebBrowser, id, 0);
-  });
+  if (!browser->Document()) return;
+  WBExecBrowserCommand(browser, id);
 }
 
 }  // namespace
