@@ -397,10 +397,6 @@ std::string TWebBrowser::LocationURL() const {
   return last_location_;
 }
 
-std::string TWebBrowser::LocationName() const {
-  return view_ ? Text(webkit_web_view_get_title(view_)) : std::string();
-}
-
 bool TWebBrowser::Busy() const { return view_ && (finishing_ || webkit_web_view_is_loading(view_)); }
 
 int TWebBrowser::ReadyState() const {

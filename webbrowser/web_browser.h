@@ -47,7 +47,6 @@ class TWebBrowser : public Gtk::Box {
   // The current page's document; null while nothing has been loaded.
   RefPtr<TDocument> Document() const { return document_; }
   std::string LocationURL() const;
-  std::string LocationName() const;  // the page title
   bool Busy() const;
   int ReadyState() const;
   bool Silent() const { return silent_; }

@@ -16,6 +16,7 @@
 #include "tests/fixtures/temp_home.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/wb_funcs.h"
+#include "webbrowser/web_context.h"
 
 namespace velnor::testing {
 namespace {
@@ -51,6 +52,8 @@ TEST_F(WebBrowserTest, ALoadRaisesItsEventsAndLeavesADocument) {
   EXPECT_NE(harness.Browser().Document(), nullptr);
   EXPECT_EQ(harness.Browser().LocationURL(), url);
   EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_COMPLETE);
+  // These machines can run the engine's sandbox; the page was loaded inside it.
+  EXPECT_TRUE(WebSandboxEnabled());
 }
 
 TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
