@@ -4,7 +4,9 @@
 #include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -22,9 +24,13 @@
 
 namespace {
 
+// How long --screenshot waits for the pages before it gives up on them.
+constexpr int kDefaultScreenshotWaitSeconds = 60;
+
 struct CommandLine {
   std::vector<std::string> addresses;
   std::string screenshot;
+  int screenshot_wait_seconds = kDefaultScreenshotWaitSeconds;
   bool report_complete = false;  // for the benchmarks: say when the pages are complete
 };
 
@@ -33,6 +39,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       line.screenshot = argv[++i];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--screenshot-wait") == 0 && i + 1 < argc) {
+      line.screenshot_wait_seconds = std::max(1, std::atoi(argv[++i]));
       continue;
     }
     if (std::strcmp(argv[i], "--report-complete") == 0) {
@@ -44,8 +54,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     // A file named on the command line opens as the local page it is.
     if (address.find("://") == std::string::npos && std::filesystem::exists(address, ec))
       address = std::filesystem::absolute(address, ec).string();
-    velnor::NormalizeAddress(address);
-    line.addresses.push_back(address);
+    const velnor::TypedAddress target = velnor::ResolveTypedAddress(address);
+    if (target.kind == velnor::TypedAddress::Kind::Open) line.addresses.push_back(target.address);
   }
   return line;
 }
@@ -58,27 +68,47 @@ bool AllPagesComplete(velnor::TfrmMyBrowser& window) {
   return true;
 }
 
-// Once every page is complete and painted, saves the window as a PNG and ends.
-void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& file) {
+// Saves the window as a PNG; false (and a message) when it cannot.
+bool SaveScreenshot(velnor::TfrmMyBrowser& window, const std::string& file) {
+  auto gdk_window = window.get_window();
+  if (!gdk_window) {
+    std::fprintf(stderr, "velnor: cannot save the screenshot: the window is not shown\n");
+    return false;
+  }
+  try {
+    auto shot = Gdk::Pixbuf::create(gdk_window, 0, 0, gdk_window->get_width(), gdk_window->get_height());
+    if (!shot) throw Glib::Error(GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED, "the window could not be read");
+    shot->save(file, "png");
+  } catch (const Glib::Error& e) {
+    std::fprintf(stderr, "velnor: cannot save the screenshot to %s: %s\n", file.c_str(), e.what().c_str());
+    return false;
+  }
+  std::printf("screenshot saved to %s\n", file.c_str());
+  return true;
+}
+
+// Once every page is complete and painted, saves the window as a PNG and
+// ends, with a failure status when it could not save. Pages that do not
+// complete within `wait_seconds` are given up on: the window is saved as it
+// is, and the status says that it is not what was asked for.
+void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& file, int wait_seconds,
+                            int& exit_status) {
+  const gint64 give_up_at = g_get_monotonic_time() + gint64{wait_seconds} * G_USEC_PER_SEC;
   Glib::signal_timeout().connect(
       sigc::track_obj(
-          [&window, file, settled = 0]() mutable {
-            if (!AllPagesComplete(window)) {
+          [&window, &exit_status, file, give_up_at, wait_seconds, settled = 0]() mutable {
+            const bool given_up = g_get_monotonic_time() >= give_up_at;
+            if (!AllPagesComplete(window) && !given_up) {
               settled = 0;
               return true;
             }
             // Let the fade-in end and the pages paint.
-            if (++settled < 8) return true;
-            auto gdk_window = window.get_window();
-            if (gdk_window) {
-              auto shot = Gdk::Pixbuf::create(gdk_window, 0, 0, gdk_window->get_width(), gdk_window->get_height());
-              try {
-                shot->save(file, "png");
-                std::printf("screenshot saved to %s\n", file.c_str());
-              } catch (const Glib::Error& e) {
-                std::fprintf(stderr, "velnor: cannot save the screenshot: %s\n", e.what().c_str());
-              }
-            }
+            if (!given_up && ++settled < 8) return true;
+            if (given_up)
+              std::fprintf(stderr, "velnor: the pages did not complete within %d s; saving the window as it is\n",
+                           wait_seconds);
+            const bool saved = SaveScreenshot(window, file);
+            exit_status = saved && !given_up ? 0 : 1;
             velnor::Application::Instance().Terminate();
             return false;
           },
@@ -121,6 +151,7 @@ int main(int argc, char** argv) {
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");
   const CommandLine line = ReadCommandLine(argc, argv);
+  int exit_status = 0;
 
   {
     auto window = std::make_unique<velnor::TfrmMyBrowser>();
@@ -142,7 +173,8 @@ int main(int argc, char** argv) {
         }
       });
     }
-    if (!line.screenshot.empty()) ScreenshotWhenComplete(*window, line.screenshot);
+    if (!line.screenshot.empty())
+      ScreenshotWhenComplete(*window, line.screenshot, line.screenshot_wait_seconds, exit_status);
     if (line.report_complete) ReportWhenComplete(*window);
 
     app.Run();
@@ -151,5 +183,5 @@ int main(int argc, char** argv) {
 
   // After the window: the document that carried the mouse-over handler.
   velnor::CurrentDocument.reset();
-  return 0;
+  return exit_status;
 }

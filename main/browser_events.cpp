@@ -47,73 +47,100 @@ void TfrmMyBrowser::DocumentMouseOver() {
 
 // ---------------------------------------------------------------- wiring
 
-void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser, bool before_navigate) {
+void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnStatusTextChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1StatusTextChange));
   browser.OnCommandStateChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1CommandStateChange));
   browser.OnDownloadComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DownloadComplete));
   browser.OnTitleChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1TitleChange));
-  if (before_navigate)
-    browser.OnBeforeNavigate2.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1BeforeNavigate2));
+  browser.OnBeforeNavigate2.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1BeforeNavigate2));
   browser.OnNewWindow2.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1NewWindow2));
   browser.OnDocumentComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DocumentComplete));
+  browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
 }
 
 // ---------------------------------------------------------------- handlers
+//
+// Every event belongs to the browser that raised it: its own tab keeps what
+// it says, and the window shows it only while that tab is in front. A page
+// in a background tab never renames, moves or restyles the tab in front.
+
+void TfrmMyBrowser::SetStatusOf(TWebbrowser& browser, const std::string& text) {
+  browser.FStatusText = text;
+  if (IsFront(browser)) StatusBar1.SetPanelText(text);
+}
+
+void TfrmMyBrowser::SetStopOf(TWebbrowser& browser, bool can_stop) {
+  browser.FCanStop = can_stop;
+  if (IsFront(browser)) BtnStopNav.Tag = can_stop ? 0 : 1;
+}
 
 void TfrmMyBrowser::WebBrowser1TitleChange(TWebBrowser& sender, const std::string& title) {
   DiscardFailures([&] {
+    auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    if (!browser) return;
+    browser->FTitle = title;
+    if (TTabSheet* sheet = SheetOf(*browser)) sheet->SetCaption(TabCaptionFromTitle(title));
+    if (!IsFront(*browser)) return;
     SetCaption(FormatMainCaption(title, CaptionTable.ProductName, AppVersion));
-    if (TTabSheet* selected = tabs_.At(PageControl.get_current_page()))
-      selected->SetCaption(TabCaptionFromTitle(title));
-    if (auto* tab_browser = dynamic_cast<TWebbrowser*>(&sender)) tab_browser->FTitle = title;
     CurrentPageTitle = title;
-    SetAddressText(sender.LocationURL());
   });
 }
 
-void TfrmMyBrowser::WebBrowser1StatusTextChange(TWebBrowser&, const std::string& text) {
+void TfrmMyBrowser::WebBrowser1StatusTextChange(TWebBrowser& sender, const std::string& text) {
   DiscardFailures([&] {
-    if (CurrentBrowser()) StatusBar1.SetPanelText(text);
+    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStatusOf(*browser, text);
   });
 }
 
 void TfrmMyBrowser::WebBrowser1CommandStateChange(TWebBrowser& sender, int command, bool enabled) {
   DiscardFailures([&] {
     auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    if (!browser) return;
     if (command == CSC_NAVIGATEFORWARD) {
-      if (browser) browser->FCanGoForward = enabled;
-      SetForwardEnabled(enabled);
+      browser->FCanGoForward = enabled;
+      if (IsFront(*browser)) SetForwardEnabled(enabled);
     } else if (command == CSC_NAVIGATEBACK) {
-      if (browser) browser->FCanGoBack = enabled;
-      SetBackEnabled(enabled);
+      browser->FCanGoBack = enabled;
+      if (IsFront(*browser)) SetBackEnabled(enabled);
     }
   });
 }
 
-void TfrmMyBrowser::WebBrowser1DownloadComplete(TWebBrowser&) {
-  DiscardFailures([this] {
-    WBSetBorder(CurrentBrowser(), kBorderDefault);
-    WBSetScrollBars(CurrentBrowser(), false);
+void TfrmMyBrowser::WebBrowser1DownloadComplete(TWebBrowser& sender) {
+  DiscardFailures([&] {
+    // The styles the page loaded with are reset on the page that loaded.
+    WBSetBorder(&sender, kBorderDefault);
+    WBSetScrollBars(&sender, false);
     StatusBar1.queue_draw();
-    BtnStopNav.Tag = 1;
+    // A load that gave way to a newer one finishes too; stop still acts then.
+    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStopOf(*browser, sender.Busy());
   });
 }
 
-void TfrmMyBrowser::WebBrowser1BeforeNavigate2(TWebBrowser&, const void*, const std::string&, bool&) {
-  DiscardFailures([this] { BtnStopNav.Tag = 0; });
+void TfrmMyBrowser::WebBrowser1BeforeNavigate2(TWebBrowser& sender, const void*, const std::string&, bool&) {
+  DiscardFailures([&] {
+    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStopOf(*browser, true);
+  });
 }
 
 void TfrmMyBrowser::WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string&) {
   DiscardFailures([&] {
-    if (browser == sender.Application()) {
-      StatusBar1.SetPanelText("");
-      BtnStopNav.Tag = 1;
+    auto* tab_browser = dynamic_cast<TWebbrowser*>(&sender);
+    if (tab_browser && browser == sender.Application()) {
+      SetStatusOf(*tab_browser, "");
+      SetStopOf(*tab_browser, false);
     }
     TWebbrowser* active = FActiveBrowser.get();
     if (active && active->Document()) {
       CurrentDocument = active->Document();
       InstallMouseOverSink(*active);
     }
+  });
+}
+
+void TfrmMyBrowser::WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address) {
+  DiscardFailures([&] {
+    if (IsFront(sender)) SetAddressText(address);
   });
 }
 

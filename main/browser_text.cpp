@@ -2,10 +2,12 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/gobject_ref.h"
 #include "platform/product.h"
+#include "platform/product_settings.h"
 
 namespace velnor {
 
@@ -15,6 +17,66 @@ void NormalizeAddress(std::string& address) {
   GCharPtr lower(g_ascii_strdown(address.c_str(), static_cast<gssize>(address.size())));
   if (std::string_view(lower.get()).find("://") != std::string_view::npos) return;
   address = "http://" + address;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The scheme of `text` in lower case ("" when it has none), read as the
+// engine reads it: tabs and line breaks inside an address do not count.
+std::string SchemeOf(const std::string& text) {
+  std::string scheme;
+  for (char c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == ':') return scheme;
+    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return "";
+    scheme += g_ascii_tolower(c);
+  }
+  return "";
+}
+
+// Whether one typed word names a host: "example.com/a", "localhost:8080",
+// "intranet:8080", "[::1]".
+bool NamesAHost(const std::string& word) {
+  const std::string host_and_port = word.substr(0, word.find_first_of("/?#"));
+  if (host_and_port.empty()) return false;
+  if (host_and_port.front() == '[') return true;
+  const std::size_t colon = host_and_port.rfind(':');
+  const std::string host = host_and_port.substr(0, colon);
+  if (colon != std::string::npos) {
+    const std::string port = host_and_port.substr(colon + 1);
+    if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos) return !host.empty();
+  }
+  return host.find('.') != std::string::npos || g_ascii_strcasecmp(host.c_str(), "localhost") == 0;
+}
+
+}  // namespace
+
+std::string SearchAddress(const std::string& words) {
+  GCharPtr escaped(g_uri_escape_string(words.c_str(), nullptr, FALSE));
+  return std::string(settings::kSearchQueryPrefix) + escaped.get();
+}
+
+TypedAddress ResolveTypedAddress(const std::string& text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && (IsBlank(text[first]) || static_cast<unsigned char>(text[first]) < 0x20)) ++first;
+  while (last > first && (IsBlank(text[last - 1]) || static_cast<unsigned char>(text[last - 1]) < 0x20)) --last;
+  std::string address = text.substr(first, last - first);
+  if (address.empty()) return {};
+  const std::string scheme = SchemeOf(address);
+  if (scheme == "javascript") return {TypedAddress::Kind::Refused, address};
+  if (scheme == "about" || scheme == "mailto") return {TypedAddress::Kind::Open, address};
+  const bool local = address.find(":\\") != std::string::npos || address.front() == '/';
+  GCharPtr lower(g_ascii_strdown(address.c_str(), static_cast<gssize>(address.size())));
+  const bool has_scheme = std::string_view(lower.get()).find("://") != std::string_view::npos;
+  if (!local && !has_scheme) {
+    const bool words = std::any_of(address.begin(), address.end(), IsBlank);
+    if (words || !NamesAHost(address)) return {TypedAddress::Kind::Open, SearchAddress(address)};
+  }
+  NormalizeAddress(address);
+  return {TypedAddress::Kind::Open, address};
 }
 
 std::string TabCaptionFromTitle(const std::string& title) {

@@ -9,6 +9,21 @@ namespace velnor {
 // "/" (a local path) or holds "://" in any letter case. No trimming.
 void NormalizeAddress(std::string& address);
 
+// What pressing Enter on `text` in the address box asks for. Blanks at
+// either end do not count. Scripts ("javascript:") are refused; "about:" and
+// "mailto:" addresses open as typed; words (text with a blank, or one word
+// that is no host name: no dot, not "localhost", no port) are searched;
+// anything else is normalised as above.
+struct TypedAddress {
+  enum class Kind { Nothing, Open, Refused };
+  Kind kind = Kind::Nothing;
+  std::string address;  // what to open
+};
+TypedAddress ResolveTypedAddress(const std::string& text);
+
+// The address that searches for `words` with the first search engine.
+std::string SearchAddress(const std::string& words);
+
 // The tab caption for a page title: the title when it has at most 10 UTF-16
 // units, else its first 11 (never half a surrogate pair); then three spaces.
 std::string TabCaptionFromTitle(const std::string& title);

@@ -33,7 +33,7 @@ void TfrmMyBrowser::Extras1Click() {
   DiscardFailures([this] { EnableIfDocument(CurrentBrowser(), InternetOptions1); });
 }
 
-void TfrmMyBrowser::N9Click() { ExecFind(WebBrowser1); }
+void TfrmMyBrowser::N9Click() { ExecFind(CurrentBrowser()); }
 
 void TfrmMyBrowser::C1Click() { ExecViewSource(FActiveBrowser.get()); }
 

@@ -10,6 +10,7 @@
 #include "platform/browser_settings.h"
 #include "platform/fpu.h"
 #include "platform/guard.h"
+#include "platform/history_store.h"
 #include "platform/product.h"
 #include "platform/registry.h"
 #include "shell/menu_caption.h"
@@ -240,7 +241,8 @@ void TfrmMyBrowser::BuildLayout() {
   switching_from_code_ = true;
   PageControl.append_page(*TabSheet1, MakeTabLabel(*TabSheet1));
   switching_from_code_ = false;
-  ConnectBrowser(*WebBrowser1, true);
+  NamePageTab(*TabSheet1);
+  ConnectBrowser(*WebBrowser1);
   WebBrowser1->set_has_tooltip(true);
 
   // Navigation and highlight.
@@ -298,6 +300,8 @@ void TfrmMyBrowser::FormCreate() {
     FillCaptionTable();
     ApplyCaptions();
     SetFloatingPointControl();
+    // Visits older than the days to keep go before the menu lists them.
+    if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(browser_settings::ReadHistoryDays());
     FHistoryMenu = std::make_unique<THistoryMenu>();
     FHistoryMenu->HistoryRootItem = &MnHistory.Submenu;
     FHistoryMenu->BuildMenu();
@@ -353,6 +357,25 @@ void TfrmMyBrowser::FormDestroy() {
 
 void TfrmMyBrowser::SetCaption(const std::string& caption) { set_title(caption); }
 
-void TfrmMyBrowser::SetAddressText(const std::string& text) { CmbURL.get_entry()->set_text(text); }
+bool TfrmMyBrowser::AddressBeingEdited() {
+  Gtk::Entry* entry = CmbURL.get_entry();
+  return entry->is_focus() && entry->get_text() != shown_address_;
+}
+
+void TfrmMyBrowser::SetAddressText(const std::string& text) {
+  if (!AddressBeingEdited()) ForceAddressText(text);
+}
+
+void TfrmMyBrowser::ForceAddressText(const std::string& text) {
+  shown_address_ = text;
+  CmbURL.get_entry()->set_text(text);
+}
+
+void TfrmMyBrowser::ShowMessage(const std::string& text) {
+  message_box_ = std::make_unique<Gtk::MessageDialog>(*this, text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_OK, true);
+  message_box_->set_title(CaptionTable.ProductName);
+  message_box_->signal_response().connect([this](int) { message_box_->hide(); });
+  message_box_->show();
+}
 
 }  // namespace velnor

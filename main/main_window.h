@@ -14,6 +14,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separatormenuitem.h>
@@ -37,15 +38,18 @@ namespace velnor {
 
 class TfrmMyBrowser;
 
-// The browser of one tab: the control plus what the tab remembers of it.
+// The browser of one tab: the control plus what the tab remembers of it, so
+// that the window can show it again whenever the tab comes to the front.
 class TWebbrowser : public TWebBrowser {
  public:
   explicit TWebbrowser(TfrmMyBrowser& owner);
   bool FCanGoForward = false;
   bool FCanGoBack = false;
   std::string FTitle;
+  bool FCanStop = false;     // a load is under way that the stop button may stop
+  std::string FStatusText;   // the status bar's text while this tab is in front
 
-  // A page closing its own window closes the active tab.
+  // A page closing its own window closes its own tab.
   void CloseRequested() override;
 
  private:
@@ -158,13 +162,25 @@ class TfrmMyBrowser : public Gtk::Window {
   TWebbrowser* CurrentBrowser();
   TTabSheet* OpenTab(const std::string& url, const std::string& caption);
   void CloseTab1Click(Gtk::Widget* sender);
+  // Closes one tab: the first tab stays and shows a blank page; when the
+  // tab in front goes, the one before it comes to the front.
+  void CloseTab(TTabSheet& sheet);
   void PageControlChange();
   void PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, int tab_index, const Gdk::Rectangle& rect,
                           bool active);
-  // button: 1 left, 2 middle, 3 right; double: the press is a double click.
-  void PageControlMouseDown(unsigned button, bool double_click, int x, int y);
+  // A press on the tab strip at (x, y) in its coordinates. button: 1 left,
+  // 2 middle, 3 right; double: the press is a double click. Returns whether
+  // the press was taken; the rest (selecting a tab, the scroll arrows) is
+  // left to the strip.
+  bool PageControlMouseDown(unsigned button, bool double_click, int x, int y);
   // The rectangle of a tab in the tab strip's coordinates.
   Gdk::Rectangle TabRect(int tab_index);
+  // The tab shown at (x, y) of the strip, or -1.
+  int TabAt(int x, int y);
+  // The tab of `browser`, or null.
+  TTabSheet* SheetOf(const TWebBrowser& browser);
+  // Tells assistive technology the tab's caption as the page tab's name.
+  void NamePageTab(TTabSheet& sheet);
 
   // --- navigation ---
   void GoToAddress();
@@ -187,6 +203,7 @@ class TfrmMyBrowser : public Gtk::Window {
   void WebBrowser1BeforeNavigate2(TWebBrowser& sender, const void* browser, const std::string& url, bool& cancel);
   void WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string& url);
   void WebBrowser1NewWindow2(TWebBrowser& sender, TWebBrowser*& new_browser, bool& cancel);
+  void WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address);
   void DocumentMouseOver();
 
   // --- keys and activation ---
@@ -209,6 +226,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void VumoAboutClick();
   void MnDemoClick();
   void OpenApplicationPath1Click();
+  // A message to the user in a box of its own over the window.
+  void ShowMessage(const std::string& text);
+  Gtk::MessageDialog* MessageBox() const { return message_box_.get(); }
 
   // --- what the window shows (for tests and assistive technology) ---
   TWebbrowser* WebBrowser1 = nullptr;
@@ -266,14 +286,25 @@ class TfrmMyBrowser : public Gtk::Window {
   void BuildMenus();
   void BindToolBarMenu();
   void ApplyStyle();
-  void ConnectBrowser(TWebbrowser& browser, bool before_navigate);
+  void ConnectBrowser(TWebbrowser& browser);
   void InstallMouseOverSink(TWebBrowser& browser);
+  // Shows what the tab in front remembers: its captions, address, buttons
+  // and status; the browser references follow it.
+  void ShowFrontTab();
+  // `browser` is the browser of the tab in front.
+  bool IsFront(const TWebBrowser& browser) { return CurrentBrowser() == &browser; }
+  void SetStatusOf(TWebbrowser& browser, const std::string& text);
+  void SetStopOf(TWebbrowser& browser, bool can_stop);
   void ActivatePage(int index);
   void RemovePage(TTabSheet& sheet);
   Gtk::Widget& MakeTabLabel(TTabSheet& sheet);
   bool OnTabStripPress(GdkEventButton* event);
   void SetCaption(const std::string& caption);
+  // Shows `text` in the address box unless the user is editing it there.
   void SetAddressText(const std::string& text);
+  // Shows `text` in the address box whatever it holds (the user's own choice).
+  void ForceAddressText(const std::string& text);
+  bool AddressBeingEdited();
   void GoToServiceAddress(std::string_view address);
   void LoadInCurrentBrowser(const std::string& url);
 
@@ -284,6 +315,9 @@ class TfrmMyBrowser : public Gtk::Window {
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool switching_from_code_ = false;
   bool destroyed_ = false;
+  std::string shown_address_;  // what the window last put in the address box
+  bool last_press_closed_ = false;  // the last press on the strip closed a tab
+  std::unique_ptr<Gtk::MessageDialog> message_box_;
   guint32 last_press_time_ = 0;
   double last_press_x_ = -1000;
   double last_press_y_ = -1000;

@@ -19,17 +19,26 @@ void LoadTypedUrls(const std::function<void(const std::string&)>& append) {
 
 void TfrmMyBrowser::GoToAddress() {
   DiscardFailures([this] {
-    std::string address = CmbURL.get_entry()->get_text();
-    if (address.empty()) return;
-    NormalizeAddress(address);
+    const std::string typed = CmbURL.get_entry()->get_text();
+    const TypedAddress target = ResolveTypedAddress(typed);
+    if (target.kind == TypedAddress::Kind::Nothing) return;
+    if (target.kind == TypedAddress::Kind::Refused) {
+      StatusBar1.SetPanelText("不能从地址栏运行脚本。");
+      return;
+    }
+    const std::string& address = target.address;
     // Remembered for the drop-down list, as the desktop's own address bar does;
     // an unwritable setting does not stop the page from opening.
     try {
       browser_settings::RecordTypedUrl(address);
     } catch (...) {
     }
-    OpenTab(address, address);
-    WBFocus(CurrentBrowser());
+    // The edit is over: from now on the box follows the new tab.
+    shown_address_ = typed;
+    Gtk::Widget* focus_before = get_focus();
+    TTabSheet* sheet = OpenTab(address, address);
+    // Focus goes into the page only if the user has not moved on meanwhile.
+    if (sheet && tabs_.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
   });
 }
 
@@ -54,8 +63,9 @@ void TfrmMyBrowser::BtnStopNavClick() {
 
 void TfrmMyBrowser::ToolBtnRefreshClick() {
   DiscardFailures([this] {
-    WBRefresh(CurrentBrowser());
-    BtnStopNav.Tag = 0;
+    TWebbrowser* browser = CurrentBrowser();
+    WBRefresh(browser);
+    if (browser) SetStopOf(*browser, true);
   });
 }
 
@@ -85,13 +95,20 @@ void TfrmMyBrowser::SetForwardEnabled(bool available) {
 }
 
 void TfrmMyBrowser::GoToServiceAddress(std::string_view address) {
-  SetAddressText(std::string(address));
+  ForceAddressText(std::string(address));
   btnGo.clicked();
 }
 
 void TfrmMyBrowser::LoadInCurrentBrowser(const std::string& url) {
   DiscardFailures([&] {
-    if (TWebbrowser* browser = CurrentBrowser()) browser->Navigate(url);
+    TWebbrowser* browser = CurrentBrowser();
+    if (!browser) return;
+    // An entry that leads nowhere leaves the page as it is.
+    if (ResolveTypedAddress(url).kind == TypedAddress::Kind::Nothing) {
+      ShowMessage("无法打开此项：找不到它指向的网页地址。");
+      return;
+    }
+    browser->Navigate(url);
   });
 }
 

@@ -56,7 +56,9 @@ void DrawFallbackCloseGlyph(const Cairo::RefPtr<Cairo::Context>& cr, double x, d
 
 TWebbrowser::TWebbrowser(TfrmMyBrowser& owner) : owner_(owner) {}
 
-void TWebbrowser::CloseRequested() { owner_.CloseTab1Click(this); }
+void TWebbrowser::CloseRequested() {
+  if (TTabSheet* sheet = owner_.SheetOf(*this)) owner_.CloseTab(*sheet);
+}
 
 TTabSheet::TTabSheet() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
 
@@ -84,7 +86,7 @@ void TTabLabel::CaptionChanged() {
   layout->get_pixel_size(width, height);
   // Room for the text and, at the right, the close zone.
   set_size_request(std::max(48, width + 12 + kCloseZone), kTabHeight);
-  if (auto accessible = get_accessible()) accessible->set_name(sheet_.Caption());
+  window_.NamePageTab(sheet_);
   set_tooltip_text(sheet_.Caption());
   queue_draw();
 }
@@ -113,6 +115,23 @@ TWebbrowser* TfrmMyBrowser::CurrentBrowser() {
   return browser;
 }
 
+TTabSheet* TfrmMyBrowser::SheetOf(const TWebBrowser& browser) {
+  for (int i = 0; i < tabs_.Count(); ++i)
+    if (TTabSheet* sheet = tabs_.At(i); sheet && sheet->Browser() == &browser) return sheet;
+  return nullptr;
+}
+
+void TfrmMyBrowser::NamePageTab(TTabSheet& sheet) {
+  // Assistive technology reads the notebook's page tab, not the drawn label.
+  const int index = PageControl.page_num(sheet);
+  if (index < 0) return;
+  AtkObject* strip = gtk_widget_get_accessible(GTK_WIDGET(PageControl.gobj()));
+  AtkObject* page_tab = strip ? atk_object_ref_accessible_child(strip, index) : nullptr;
+  if (!page_tab) return;
+  atk_object_set_name(page_tab, sheet.Caption().c_str());
+  g_object_unref(page_tab);
+}
+
 void TfrmMyBrowser::ActivatePage(int index) {
   tabs_.Activate(index);
   switching_from_code_ = true;
@@ -132,6 +151,29 @@ void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == &sheet; });
 }
 
+void TfrmMyBrowser::ShowFrontTab() {
+  TWebbrowser* browser = CurrentBrowser();
+  FActiveBrowser = browser;
+  if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
+  CurrentDocument.reset();
+  if (!browser) return;
+  if (browser->Document()) {
+    CurrentDocument = browser->Document();
+    InstallMouseOverSink(*browser);
+  }
+  SetBackEnabled(browser->FCanGoBack);
+  SetForwardEnabled(browser->FCanGoForward);
+  BtnStopNav.Tag = browser->FCanStop ? 0 : 1;
+  StatusBar1.SetPanelText(browser->FStatusText);
+  SetAddressText(browser->DisplayAddress());
+  CurrentPageTitle = browser->FTitle;
+  // A tab without a title yet is known by its caption (the address it opened).
+  std::string title = browser->FTitle;
+  if (title.empty())
+    if (TTabSheet* sheet = tabs_.Active()) title = sheet->Caption();
+  SetCaption(title.empty() ? CaptionTable.ProductName : title + " - " + CaptionTable.ProductName);
+}
+
 TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& caption) {
   TTabSheet* sheet = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
   TWebbrowser* browser = nullptr;
@@ -147,15 +189,20 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     browser->SetVisible(true);
     sheet->show();
     ActivatePage(tabs_.IndexOf(sheet));
-    ConnectBrowser(*browser, false);
+    ConnectBrowser(*browser);
     browser->FCanGoForward = false;
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
+    // The new tab is the one in front from now on: what acts on "the page"
+    // acts on it, also while it loads.
+    ShowFrontTab();
   } catch (...) {
     // Undo the half-built page.
     switching_from_code_ = false;
     if (tabs_.IndexOf(sheet) > 0) {
       RemovePage(*sheet);
+      ActivatePage(tabs_.ActiveIndex());
+      ShowFrontTab();
     } else {
       std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == sheet; });
     }
@@ -169,53 +216,40 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     // Anything may have happened meanwhile, the page being closed included.
     if (!opened) return nullptr;
   }
-  if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
-  FActiveBrowser = browser;
   return sheet;
+}
+
+void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {
+  DiscardFailures([&] {
+    const int index = tabs_.IndexOf(&sheet);
+    if (index < 0) return;
+    if (index == 0) {
+      // The first tab is never removed.
+      if (TWebbrowser* first = sheet.Browser()) first->Navigate("about:blank");
+      return;
+    }
+    if (!sheet.Browser()) return;
+    const bool front = index == tabs_.ActiveIndex();
+    RemovePage(sheet);
+    // The notebook may have moved to another page as the page went.
+    ActivatePage(tabs_.ActiveIndex());
+    if (front) ShowFrontTab();
+  });
 }
 
 void TfrmMyBrowser::CloseTab1Click(Gtk::Widget*) {
   DiscardFailures([this] {
-    const auto decision = tabs_.DecideCloseActive();
-    if (decision.keep_and_blank) {
-      if (TWebbrowser* active = FActiveBrowser.get()) active->Navigate("about:blank");
-      return;
-    }
-    TTabSheet* sheet = tabs_.At(decision.remove_index);
-    if (!sheet || !sheet->Browser()) return;
-    RemovePage(*sheet);
-    ActivatePage(decision.activate_index);
-    TWebbrowser* browser = tabs_.Active() ? tabs_.Active()->Browser() : nullptr;
-    FActiveBrowser = browser;
-    if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
-    if (!browser) return;
-    SetAddressText(browser->LocationURL());
-    CurrentDocument.reset();
-    if (browser->Document()) {
-      CurrentDocument = browser->Document();
-      InstallMouseOverSink(*browser);
-    }
+    if (TTabSheet* front = tabs_.Active()) CloseTab(*front);
   });
 }
 
 void TfrmMyBrowser::PageControlChange() {
   DiscardFailures([this] {
-    SetBackEnabled(false);
-    SetForwardEnabled(false);
-    TWebbrowser* browser = tabs_.Active() ? tabs_.Active()->Browser() : nullptr;
-    if (!browser) return;
-    FActiveBrowser = browser;
-    CurrentDocument.reset();
-    if (browser->Document()) {
-      CurrentDocument = browser->Document();
-      InstallMouseOverSink(*browser);
-    }
+    ShowFrontTab();
+    TWebbrowser* browser = CurrentBrowser();
+    // Going to another tab ends any edit in the address box.
+    if (browser) ForceAddressText(browser->DisplayAddress());
     WBFocus(browser);
-    if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
-    SetBackEnabled(browser->FCanGoBack);
-    SetForwardEnabled(browser->FCanGoForward);
-    SetAddressText(browser->LocationURL());
-    SetCaption(browser->FTitle + " - " + CaptionTable.ProductName);
   });
 }
 
@@ -266,13 +300,46 @@ Gdk::Rectangle TfrmMyBrowser::TabRect(int tab_index) {
 
 // ---------------------------------------------------------------- presses
 
-void TfrmMyBrowser::PageControlMouseDown(unsigned button, bool double_click, int x, int) {
-  if (button == 1 && double_click) {
-    CloseTab1Click(&PageControl);
-    return;
+int TfrmMyBrowser::TabAt(int x, int y) {
+  for (int i = 0; i < tabs_.Count(); ++i) {
+    TTabSheet* sheet = tabs_.At(i);
+    // Tabs scrolled out of the strip are not shown, whatever their old place.
+    if (!sheet || !sheet->Label() || !sheet->Label()->get_mapped()) continue;
+    const Gdk::Rectangle r = TabRect(i);
+    if (x >= r.get_x() && x < r.get_x() + r.get_width() && y >= r.get_y() && y < r.get_y() + r.get_height())
+      return i;
   }
-  const Gdk::Rectangle r = TabRect(PageControl.get_current_page());
-  if (x > r.get_x() + r.get_width() - kCloseZone) CloseTab1Click(&PageControl);
+  return -1;
+}
+
+bool TfrmMyBrowser::PageControlMouseDown(unsigned button, bool double_click, int x, int y) {
+  const int index = TabAt(x, y);
+  TTabSheet* sheet = tabs_.At(index);
+  if (button == 3) {
+    if (!double_click) PmApp.popup_at_pointer(nullptr);
+    return true;  // the strip's menu; nothing closes
+  }
+  if (!sheet) {
+    last_press_closed_ = false;
+    return false;  // empty strip space or a scroll arrow
+  }
+  if (button == 2) {
+    if (!double_click) CloseTab(*sheet);
+    return true;
+  }
+  if (button != 1) return false;
+  if (double_click) {
+    // A double click closes the tab it lands on, unless its first press
+    // already closed one (the next tab has moved under the pointer since).
+    if (!last_press_closed_) CloseTab(*sheet);
+    last_press_closed_ = false;
+    return true;
+  }
+  const Gdk::Rectangle r = TabRect(index);
+  last_press_closed_ = x >= r.get_x() + r.get_width() - kCloseZone;
+  if (!last_press_closed_) return false;  // the strip selects the tab
+  CloseTab(*sheet);
+  return true;
 }
 
 bool TfrmMyBrowser::OnTabStripPress(GdkEventButton* event) {
@@ -285,19 +352,16 @@ bool TfrmMyBrowser::OnTabStripPress(GdkEventButton* event) {
   PageControl.translate_coordinates(*this, 0, 0, strip_x, strip_y);
   const int x = static_cast<int>(event->x_root) - origin_x - strip_x;
   const int y = static_cast<int>(event->y_root) - origin_y - strip_y;
-  const Gdk::Rectangle first = TabRect(0);
-  if (y < 0 || y >= first.get_y() + first.get_height()) return false;
+  const Gdk::Rectangle front = TabRect(PageControl.get_current_page());
+  if (y < 0 || y >= front.get_y() + front.get_height()) return false;
 
-  const bool double_click = event->type == GDK_2BUTTON_PRESS;
   if (event->type == GDK_3BUTTON_PRESS) return true;
   if (event->type == GDK_BUTTON_PRESS) {
-    // The second press of a double click arrives twice: as a press and as the
-    // double click. Only the double click counts, as it does on the desktop
-    // the tab rules come from.
+    // The second press of a double click arrives twice: as a press and as
+    // the double click. Only the double click counts.
     int double_time = 400;
     int double_distance = 5;
-    auto settings = Gtk::Settings::get_default();
-    if (settings) {
+    if (auto settings = Gtk::Settings::get_default()) {
       double_time = settings->property_gtk_double_click_time().get_value();
       double_distance = settings->property_gtk_double_click_distance().get_value();
     }
@@ -310,21 +374,10 @@ bool TfrmMyBrowser::OnTabStripPress(GdkEventButton* event) {
     last_press_y_ = event->y_root;
     last_press_button_ = event->button;
     if (second_click) return true;
-
-    // The press selects the tab under it first, as a click on a tab does.
-    for (int i = 0; i < tabs_.Count(); ++i) {
-      const Gdk::Rectangle r = TabRect(i);
-      if (x >= r.get_x() && x < r.get_x() + r.get_width() && i != PageControl.get_current_page()) {
-        PageControl.set_current_page(i);  // raises the switch as the user's
-        break;
-      }
-    }
   } else {
     last_press_time_ = 0;
   }
-  PageControlMouseDown(event->button, double_click, x, y);
-  if (event->button == 3 && event->type == GDK_BUTTON_PRESS) PmApp.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
-  return true;
+  return PageControlMouseDown(event->button, event->type == GDK_2BUTTON_PRESS, x, y);
 }
 
 }  // namespace velnor

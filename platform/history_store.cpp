@@ -40,6 +40,13 @@ class HistoryStore::Statement {
     return *this;
   }
 
+  // Runs the statement to its end; false when it failed.
+  bool Run() {
+    while (Step()) {
+    }
+    return statement_ && !failed_;
+  }
+
   // True while there is a row to read.
   bool Step() {
     if (!statement_ || failed_) return false;
@@ -207,6 +214,12 @@ void HistoryStore::Failed(int code, const char* what) {
   ReportOnce(message);
 }
 
+bool HistoryStore::Change(Statement& statement) {
+  const bool done = statement.Run();
+  if (done && db_ && sqlite3_changes(db_.get()) > 0) ++change_count_;
+  return done;
+}
+
 void HistoryStore::ReportOnce(const std::string& message) {
   if (reported_) return;
   reported_ = true;
@@ -215,33 +228,31 @@ void HistoryStore::ReportOnce(const std::string& message) {
 
 void HistoryStore::RecordVisit(std::string_view url, std::string_view title, TimePoint when) {
   if (!Usable() || !WorthKeeping(url)) return;
-  Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
-      .Bind(1, url)
-      .Bind(2, BoundedTitle(title))
-      .Bind(3, ToMicroseconds(when))
-      .Bind(4, HostOf(url))
-      .Step();
+  Change(Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
+             .Bind(1, url)
+             .Bind(2, BoundedTitle(title))
+             .Bind(3, ToMicroseconds(when))
+             .Bind(4, HostOf(url)));
 }
 
 void HistoryStore::UpdateTitle(std::string_view url, std::string_view title) {
   if (!Usable()) return;
-  Prepare(
-      "UPDATE visits SET title = ?2 WHERE id = "
-      "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
-      .Bind(1, url)
-      .Bind(2, BoundedTitle(title))
-      .Step();
+  Change(Prepare("UPDATE visits SET title = ?2 WHERE id = "
+                 "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
+             .Bind(1, url)
+             .Bind(2, BoundedTitle(title)));
 }
 
 void HistoryStore::ExpireOlderThan(int days, TimePoint now) {
   if (!Usable()) return;
   const LocalDate first_kept = AddDays(LocalDateOf(ToMicroseconds(now)), -std::max(days, 0));
-  Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, StartOfDay(first_kept)).Step();
+  Change(Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, StartOfDay(first_kept)));
 }
 
-void HistoryStore::DeleteAll() {
-  if (!Usable()) return;
-  Prepare("DELETE FROM visits").Step();
+bool HistoryStore::DeleteAll() {
+  if (!Usable()) return false;
+  Statement all = Prepare("DELETE FROM visits");
+  return Change(all);
 }
 
 std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) {

@@ -58,7 +58,11 @@ class HistoryStore {
   // Drops visits from before the start of the local day `days` days before
   // `now` (0 keeps today only).
   void ExpireOlderThan(int days, TimePoint now = std::chrono::system_clock::now());
-  void DeleteAll();
+  // Deletes every visit; false when that failed (the visits may remain).
+  bool DeleteAll();
+  // Grows with every change to the visits, so a reader can tell whether
+  // what it showed is still current.
+  std::uint64_t ChangeCount() const { return change_count_; }
 
   // ---- Queries of the History folder; times in microseconds since the epoch.
   // The time of the newest visit before `limit`.
@@ -88,6 +92,8 @@ class HistoryStore {
   };
 
   Statement Prepare(const char* sql);
+  // Runs a statement that changes visits; counts the change. False on failure.
+  bool Change(Statement& statement);
   // Handles a failed step or prepare: damage makes the store unusable.
   void Failed(int code, const char* what);
   void ReportOnce(const std::string& message);
@@ -95,6 +101,7 @@ class HistoryStore {
   std::filesystem::path file_;
   std::unique_ptr<sqlite3, DbCloser> db_;
   bool reported_ = false;
+  std::uint64_t change_count_ = 0;
 };
 
 }  // namespace velnor::platform

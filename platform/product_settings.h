@@ -26,6 +26,10 @@ inline constexpr std::array<Service, 5> kSearchEngines{{
     {"soso搜搜", "https://www.soso.com/"},
 }};
 
+// Words typed into the address box are searched with the first engine:
+// this prefix, then the words in UTF-8, percent-encoded.
+inline constexpr std::string_view kSearchQueryPrefix = "https://www.baidu.com/s?wd=";
+
 // The web-mail menu, in menu order: "@" and the provider's mail domain.
 inline constexpr std::array<Service, 8> kWebMail{{
     {"@163.com", "https://mail.163.com/"},

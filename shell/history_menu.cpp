@@ -6,6 +6,7 @@
 
 #include "platform/desktop_folder.h"
 #include "platform/guard.h"
+#include "platform/history_store.h"
 #include "platform/shell_info.h"
 
 namespace velnor {
@@ -28,6 +29,7 @@ THistoryMenu::THistoryMenu()
 
 THistoryMenu::~THistoryMenu() {
   pending_rebuild_.disconnect();
+  opening_.disconnect();
   DiscardFailures([this] {
     // The items call back into this menu: they go before it.
     if (HistoryRootItem) RemoveAllItems(*HistoryRootItem);
@@ -52,12 +54,15 @@ void THistoryMenu::BuildMenu() {
     SHFILEINFO info;
     HistoryEntries.ImageList =
         ImageListFromHandle(SHGetFileInfo(HistoryPidl.get(), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON, info));
+    // Before it is laid out and shown.
+    opening_ = Root().signal_show().connect([this] { ReportFailures([this] { RebuildIfChanged(); }); });
     FillTopLevel();
   });
 }
 
 void THistoryMenu::FillTopLevel() {
   HistoryEntries.Clear();
+  if (auto store = HistoryStore::Default()) listed_changes_ = store->ChangeCount();
   RefPtr<IShellFolder> folder = Desktop().BindToObject(HistoryPidl.get());
   // The folder's own order: periods come newest first.
   std::vector<TShellMenuEntry> entries = CollectEntries(*folder, HistoryPidl.get(), kHistoryEnumFlags, kHistoryRules);
@@ -124,6 +129,12 @@ void THistoryMenu::RebuildMenu() {
   FreeItemRecords();
   RemoveAllItems(Root());
   FillTopLevel();
+}
+
+void THistoryMenu::RebuildIfChanged() {
+  auto store = HistoryStore::Default();
+  if (!store || store->ChangeCount() == listed_changes_ || !HistoryDesktop || pending_rebuild_.connected()) return;
+  RebuildMenu();
 }
 
 void THistoryMenu::FreeItemRecords() { HistoryEntries.Clear(); }

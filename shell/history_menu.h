@@ -3,10 +3,12 @@
 // folder as the folder lists it (periods, then sites, then visited pages);
 // every folder is a submenu, filled and sorted when it first opens. Choosing
 // a visit raises OnURLSelected with its address and then builds the menu
-// again, so the visits made since show up.
+// again; the menu is also built again whenever it opens after the history
+// changed (a visit, a deletion, an expiry), so it always shows what is kept.
 #include <gtkmm/menu.h>
 #include <sigc++/connection.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ class THistoryMenu {
   void BuildMenu();
   // Lists the top level again; submenus fill anew when opened.
   void RebuildMenu();
+  // Lists it again when the history changed since it was last listed (the
+  // root menu calls this as it opens).
+  void RebuildIfChanged();
 
   // What the items do: a folder's submenu is about to open, or a visit was
   // chosen.
@@ -57,6 +62,8 @@ class THistoryMenu {
   PidlPtr HistoryPidl;
   TShellMenuEntries HistoryEntries;
   sigc::connection pending_rebuild_;
+  sigc::connection opening_;
+  std::uint64_t listed_changes_ = 0;  // the history's change count when listed
   LifetimeToken lifetime_;
 };
 

@@ -10,21 +10,32 @@
 
 #include "platform/gobject_ref.h"
 #include "platform/paths.h"
+#include "platform/safe_file_name.h"
 #include "webbrowser/web_browser.h"
-#include "webbrowser/web_context.h"
 
 namespace velnor {
 namespace {
-
-constexpr std::size_t kMaxNameBytes = 180;
 
 TWebBrowser* BrowserOf(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   return view ? TWebBrowser::FromView(view) : nullptr;
 }
 
+// Whether a download's outcome has been told, so that a later signal does
+// not contradict it ("finished" follows "failed"; our own cancel is explained).
+constexpr const char* kToldKey = "velnor-download-told";
+
+bool Told(WebKitDownload* download) { return g_object_get_data(G_OBJECT(download), kToldKey) != nullptr; }
+
 void Tell(WebKitDownload* download, const std::string& text) {
   if (TWebBrowser* browser = BrowserOf(download)) browser->ShowStatus(text);
+}
+
+// Tells the outcome once; anything after it is not said.
+void TellOutcome(WebKitDownload* download, const std::string& text) {
+  if (Told(download)) return;
+  g_object_set_data(G_OBJECT(download), kToldKey, GINT_TO_POINTER(1));
+  Tell(download, text);
 }
 
 std::string FileNameOf(WebKitDownload* download) {
@@ -38,7 +49,7 @@ gboolean DecideDestination(WebKitDownload* download, const char* suggested, gpoi
   const std::filesystem::path folder = DownloadFolder();
   const std::filesystem::path file = ReserveDownloadFile(folder, SafeDownloadName(suggested ? suggested : ""));
   if (file.empty()) {
-    Tell(download, "无法下载：不能在 " + folder.string() + " 中创建文件");
+    TellOutcome(download, "无法下载：不能在 " + folder.string() + " 中创建文件");
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -50,27 +61,45 @@ gboolean DecideDestination(WebKitDownload* download, const char* suggested, gpoi
 }
 
 void Progress(WebKitDownload* download, guint64, gpointer) {
+  if (Told(download)) return;
   const int percent = static_cast<int>(webkit_download_get_estimated_progress(download) * 100.0);
   Tell(download, "正在下载 " + FileNameOf(download) + "... (" + std::to_string(percent) + "%)");
 }
 
 void Failed(WebKitDownload* download, GError* error, gpointer) {
-  std::string why = error ? error->message : "";
-  Tell(download, "下载失败：" + FileNameOf(download) + (why.empty() ? "" : "（" + why + "）"));
-}
-
-void Finished(WebKitDownload* download, gpointer) {
-  // A connection cut short can still finish: compare with what the server announced.
-  WebKitURIResponse* response = webkit_download_get_response(download);
-  const guint64 expected = response ? webkit_uri_response_get_content_length(response) : 0;
-  const guint64 received = webkit_download_get_received_data_length(download);
-  if (expected > 0 && received != expected) {
-    Tell(download, "下载不完整：" + FileNameOf(download) + "（收到 " + std::to_string(received) + " / " +
-                       std::to_string(expected) + " 字节）");
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    TellOutcome(download, "下载已取消：" + FileNameOf(download));
     return;
   }
-  GCharPtr path(g_filename_from_uri(webkit_download_get_destination(download), nullptr, nullptr));
-  Tell(download, std::string("下载完成：") + (path ? path.get() : ""));
+  const std::string why = error ? error->message : "";
+  TellOutcome(download, "下载失败：" + FileNameOf(download) + (why.empty() ? "" : "（" + why + "）"));
+}
+
+// The length the server announced, when the bytes received can be compared
+// with it: a transfer in a content encoding is counted after decoding.
+guint64 ComparableLength(WebKitURIResponse* response) {
+  if (!response) return 0;
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+    if (encoding && g_ascii_strcasecmp(encoding, "identity") != 0) return 0;
+  }
+  return webkit_uri_response_get_content_length(response);
+}
+
+// "finished" also follows a failure or a cancel, which has been told already.
+void Finished(WebKitDownload* download, gpointer) {
+  if (Told(download)) return;
+  // A connection cut short can still finish: compare with what the server announced.
+  const guint64 expected = ComparableLength(webkit_download_get_response(download));
+  const guint64 received = webkit_download_get_received_data_length(download);
+  if (expected > 0 && received != expected) {
+    TellOutcome(download, "下载不完整：" + FileNameOf(download) + "（收到 " + std::to_string(received) + " / " +
+                              std::to_string(expected) + " 字节）");
+    return;
+  }
+  const char* destination = webkit_download_get_destination(download);
+  GCharPtr path(destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr);
+  TellOutcome(download, std::string("下载完成：") + (path ? path.get() : ""));
 }
 
 void Started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -78,15 +107,18 @@ void Started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "received-data", G_CALLBACK(Progress), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(Failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(Finished), nullptr);
+  // One download per user gesture: a page cannot start them in a loop.
+  TWebBrowser* browser = BrowserOf(download);
+  if (browser && !browser->TakeDownloadAllowance()) {
+    TellOutcome(download, "已阻止此网页下载另一个文件：请先点击网页");
+    webkit_download_cancel(download);
+  }
 }
 
 }  // namespace
 
-void WatchDownloads() {
-  static bool watching = false;
-  if (watching) return;
-  watching = true;
-  g_signal_connect(SharedWebContext(), "download-started", G_CALLBACK(Started), nullptr);
+void WatchDownloads(WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(Started), nullptr);
 }
 
 std::filesystem::path DownloadFolder() {
@@ -95,23 +127,7 @@ std::filesystem::path DownloadFolder() {
   return folder;
 }
 
-std::string SafeDownloadName(std::string_view suggested) {
-  std::string name;
-  GCharPtr valid(g_utf8_make_valid(suggested.data(), static_cast<gssize>(suggested.size())));
-  for (const char* p = valid.get(); *p; p = g_utf8_next_char(p)) {
-    const gunichar c = g_utf8_get_char(p);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') {
-      name += '_';
-      continue;
-    }
-    const char* next = g_utf8_next_char(p);
-    if (name.size() + static_cast<std::size_t>(next - p) > kMaxNameBytes) break;
-    name.append(p, static_cast<std::size_t>(next - p));
-  }
-  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name.empty() ? "download" : name;
-}
+std::string SafeDownloadName(std::string_view suggested) { return platform::MakeSafeFileName(suggested, "download"); }
 
 std::filesystem::path ReserveDownloadFile(const std::filesystem::path& folder, const std::string& name) {
   std::error_code ec;

@@ -9,7 +9,7 @@ namespace velnor {
 void WBSearchAndHighlight(TWebBrowser* browser, const std::string& text, std::function<void(int marks)> done) {
   bool started = false;
   DiscardFailures([&] {
-    if (!browser || browser->Busy() || !browser->Document() || text.empty()) return;
+    if (!browser || browser->Busy() || !browser->Document()) return;
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text.c_str()));

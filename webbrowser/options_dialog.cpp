@@ -1,6 +1,7 @@
 #include "webbrowser/options_dialog.h"
 
 #include "platform/browser_settings.h"
+#include "platform/gobject_ref.h"
 #include "platform/history_store.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
@@ -61,7 +62,10 @@ OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
       Tell("无法打开历史记录，未删除任何内容。", true);
       return;
     }
-    store->DeleteAll();
+    if (!store->DeleteAll()) {
+      Tell("无法删除历史记录：写入历史记录文件失败。", true);
+      return;
+    }
     Tell("历史记录已删除。", false);
   });
   clear_typed_.signal_clicked().connect([this] {
@@ -72,12 +76,34 @@ OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
       Tell(std::string("无法清除地址栏记录：") + e.what(), true);
     }
   });
-  clear_site_data_.signal_clicked().connect([this] {
-    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(SharedWebContext());
-    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
-    Tell("Cookie 和缓存已删除。", false);
-  });
+  clear_site_data_.signal_clicked().connect([this] { ClearSiteData(); });
   signal_response().connect([this](int response) { OnResponse(response); });
+}
+
+void OptionsDialog::ClearSiteData() {
+  // Told once the engine has done it, and only then.
+  clear_site_data_.set_sensitive(false);
+  Tell("正在删除 Cookie 和缓存...", false);
+  WebKitWebsiteDataManager* site_data = webkit_web_context_get_website_data_manager(SharedWebContext());
+  // The callback owns the reference until the engine answers.
+  auto waiting = std::make_unique<WeakRef<OptionsDialog>>(this);
+  webkit_website_data_manager_clear(
+      site_data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<WeakRef<OptionsDialog>> dialog(static_cast<WeakRef<OptionsDialog>*>(data));
+        GErrorOut error;
+        const bool cleared = webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result,
+                                                                      error.out());
+        OptionsDialog* self = dialog->get();
+        if (!self) return;
+        self->clear_site_data_.set_sensitive(true);
+        if (cleared) {
+          self->Tell("Cookie 和缓存已删除。", false);
+        } else {
+          self->Tell(std::string("无法删除 Cookie 和缓存：") + (error ? error.message() : "未知错误"), true);
+        }
+      },
+      waiting.release());
 }
 
 void OptionsDialog::Open() {

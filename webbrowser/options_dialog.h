@@ -14,6 +14,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "platform/lifetime.h"
 
 namespace velnor {
 
@@ -30,10 +33,16 @@ class OptionsDialog : public Gtk::Dialog {
 
   Gtk::Entry& HomePage() { return home_; }
   Gtk::SpinButton& HistoryDays() { return days_; }
+  // What the dialog last told the user.
+  std::string Status() const { return status_.get_text(); }
+  Gtk::Button& ClearHistoryButton() { return clear_history_; }
+  Gtk::Button& ClearSiteDataButton() { return clear_site_data_; }
+  const LifetimeToken& Lifetime() const { return lifetime_; }
 
  private:
   void OnResponse(int response);
   void Tell(const std::string& message, bool error);
+  void ClearSiteData();
 
   TWebBrowser& browser_;
   Gtk::Frame home_frame_{"主页"};
@@ -53,6 +62,7 @@ class OptionsDialog : public Gtk::Dialog {
   Gtk::Button clear_site_data_{"删除 Cookie 和缓存(_I)", true};
   Gtk::Label status_;
   std::unique_ptr<Gtk::MessageDialog> error_box_;
+  LifetimeToken lifetime_;
 };
 
 }  // namespace velnor

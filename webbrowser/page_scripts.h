@@ -38,10 +38,16 @@ inline constexpr const char* kObserver = R"JS((() => {
     if (link && !(event.relatedTarget && link.contains(event.relatedTarget)))
       handler.postMessage({kind: 'leave-link', top});
   }, true);
-  if (!top)
-    addEventListener('load', () => handler.postMessage({kind: 'frame-complete', top, url: location.href}));
-  else
-    addEventListener('load', () => handler.postMessage({kind: 'title', top, title: document.title}));
+  // Only the engine's own load events count, and this listener comes first
+  // (registered before any page script, in the capturing phase), so a page
+  // can neither fake its completion nor keep it from being told.
+  addEventListener('load', (event) => {
+    if (!event.isTrusted || event.target !== document) return;
+    if (top)
+      handler.postMessage({kind: 'title', top, title: document.title});
+    else
+      handler.postMessage({kind: 'frame-complete', top, url: location.href});
+  }, true);
 })();)JS";
 
 // Arguments: property (a style property name), value.
@@ -58,14 +64,28 @@ inline constexpr const char* kFocusWindow = "window.focus();";
 
 namespace velnor::page_scripts {
 
-// Marks every occurrence of `text` in the body, ignoring case, inside longer
-// words too, from the start of the body to its end, and leaves the view on
-// the last one. Occurrences may run across inline elements (and across the
-// marks of earlier passes, which then nest); a line break between blocks
-// ends an occurrence. Matches are found on a snapshot of the text, so the
-// pass always ends. Returns the number of marks made.
+// Removes the marks of the previous pass, then marks every occurrence of
+// `text` in the body, ignoring case, inside longer words too, from the start
+// of the body to its end, and leaves the view on the last one; an empty text
+// only removes the marks. Occurrences may run across inline elements; a
+// line break between blocks ends an occurrence. Matches are found on a
+// snapshot of the text, so the pass always ends. The marks are remembered in
+// this script world, where the page cannot see or change the list. Returns
+// the number of marks made.
 // Argument: text.
 inline constexpr const char* kHighlight = R"JS(
+const previous = globalThis.velnorHighlightMarks || [];
+globalThis.velnorHighlightMarks = [];
+const unwrapped = new Set();
+for (const mark of previous) {
+  const parent = mark.parentNode;
+  if (!parent || !mark.isConnected) continue;
+  while (mark.firstChild) parent.insertBefore(mark.firstChild, mark);
+  parent.removeChild(mark);
+  unwrapped.add(parent);
+}
+// The text the marks split is one text again.
+for (const parent of unwrapped) if (parent.isConnected) parent.normalize();
 const body = document.body;
 if (!body || typeof text !== 'string' || text.length === 0) return 0;
 const skipped = new Set(['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEMPLATE', 'TEXTAREA', 'TITLE', 'SELECT', 'OPTION']);
@@ -132,6 +152,7 @@ const locate = (at, asEnd) => {
 // One range, moved from match to match: every live range is kept up to date
 // by the engine on each change, so a range per match would cost the square.
 const range = document.createRange();
+const made = [];
 let last = null;
 for (let i = matches.length - 1; i >= 0; --i) {
   const [startNode, startOffset] = locate(matches[i][0], false);
@@ -142,8 +163,10 @@ for (let i = matches.length - 1; i >= 0; --i) {
   mark.setAttribute('style', 'background-color: yellow; font-weight: bolder;');
   mark.appendChild(range.extractContents());
   range.insertNode(mark);
+  made.push(mark);
   if (!last) last = mark;
 }
+globalThis.velnorHighlightMarks = made;
 range.detach();
 last.scrollIntoView(true);
 return matches.length;

@@ -18,23 +18,19 @@ namespace velnor {
 namespace {
 
 constexpr const char* kBrowserKey = "velnor-browser";
+// How long a page may take to say its title before it counts as complete
+// without it: a page whose scripts are stuck must not hold up its completion.
+constexpr unsigned kTitleAnswerMs = 1000;
 
 std::string Text(const char* s) { return s ? s : ""; }
 
 // The history keeps every completed top-level page, as the desktop's own
 // browser did. The store is written once the main loop is idle, off the path
-// of the page that just completed; old visits go before the first write.
+// of the page that just completed.
 void RecordVisit(const std::string& uri, const std::string& title) {
   const auto when = std::chrono::system_clock::now();
   Glib::signal_idle().connect_once([uri, title, when] {
-    static bool expired = false;
-    auto store = platform::HistoryStore::Default();
-    if (!store) return;
-    if (!expired) {
-      expired = true;
-      store->ExpireOlderThan(browser_settings::ReadHistoryDays());
-    }
-    store->RecordVisit(uri, title, when);
+    if (auto store = platform::HistoryStore::Default()) store->RecordVisit(uri, title, when);
   });
 }
 
@@ -78,7 +74,10 @@ class TWebBrowser::Engine {
     const std::string uri = Text(webkit_web_view_get_uri(view));
     switch (event) {
       case WEBKIT_LOAD_STARTED:
+        self->requests_.Started();
         ++self->load_generation_;
+        self->address_.Started();
+        self->title_deadline_.disconnect();
         self->finishing_ = false;
         self->committed_ = false;
         self->load_failed_ = false;
@@ -94,6 +93,8 @@ class TWebBrowser::Engine {
         self->visit_recorded_ = false;
         self->last_location_ = uri;
         self->NewDocument();
+        self->ShowAddress(self->address_.Committed(uri));
+        if (!alive) return;
         self->EmitStatus("正在打开网页 " + uri + "...");
         if (alive) self->EmitCommandState();
         break;
@@ -117,6 +118,12 @@ class TWebBrowser::Engine {
         }
         self->finishing_ = true;
         const int generation = self->load_generation_;
+        self->title_deadline_ = Glib::signal_timeout().connect(
+            [alive, generation, uri] {
+              if (TWebBrowser* browser = alive.get()) browser->FinishWithoutTitle(generation, uri);
+              return false;
+            },
+            kTitleAnswerMs);
         self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](JSCValue* result) {
           TWebBrowser* browser = alive.get();
           if (!browser || !browser->finishing_ || browser->load_generation_ != generation) return;
@@ -136,13 +143,16 @@ class TWebBrowser::Engine {
     }
   }
 
-  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, TWebBrowser* self) {
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
+                             TWebBrowser* self) {
     self->load_failed_ = true;
-    // A load that was stopped or replaced is not an error worth a page.
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-      return TRUE;
-    return FALSE;  // the engine shows its error page
+    // A load that was stopped, replaced or turned into a download is not an
+    // error worth a page.
+    const bool stopped =
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    self->ShowAddress(self->address_.Failed(Text(failing_uri), stopped));
+    return stopped ? TRUE : FALSE;  // otherwise the engine shows its error page
   }
 
   static void TitleChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
@@ -177,6 +187,7 @@ class TWebBrowser::Engine {
     WeakRef<TWebBrowser> alive(self);
     ReportFailures([&] { self->OnBeforeNavigate2.emit(*self, self->Application(), uri, cancel); });
     if (cancel || !alive) {
+      if (alive) self->requests_.Started();  // refused: it never starts
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -198,7 +209,6 @@ class TWebBrowser::Engine {
       }
     }
     if (!attachment && webkit_response_policy_decision_is_mime_type_supported(decision)) return FALSE;
-    WatchDownloads();
     webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
     return TRUE;
   }
@@ -227,6 +237,7 @@ class TWebBrowser::Engine {
 
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, TWebBrowser* self) {
     WeakRef<TWebBrowser> alive(self);
+    self->requests_.Started();  // nothing waiting for this process starts now
     ++self->load_generation_;
     self->finishing_ = false;
     self->ShowCrashNotice(true);
@@ -274,6 +285,7 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 }
 
 TWebBrowser::~TWebBrowser() {
+  title_deadline_.disconnect();
   if (document_) document_->Detach();
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (!view_) return;
@@ -342,6 +354,34 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                    G_CALLBACK(Engine::BackForwardChanged), this);
+  // A press or a key in the page is a user gesture: it allows one download.
+  const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
+    self->downloads_since_gesture_ = 0;
+    return FALSE;
+  };
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(gesture), this);
+}
+
+bool TWebBrowser::TakeDownloadAllowance() {
+  if (downloads_since_gesture_ > 0) return false;
+  ++downloads_since_gesture_;
+  return true;
+}
+
+void TWebBrowser::ShowAddress(bool changed) {
+  if (changed) ReportFailures([&] { OnAddressChange.emit(*this, address_.Shown()); });
+}
+
+void TWebBrowser::FinishWithoutTitle(int generation, const std::string& uri) {
+  if (!finishing_ || load_generation_ != generation) return;
+  WeakRef<TWebBrowser> alive(this);
+  if (!title_reported_) {
+    const std::string title = view_ ? Text(webkit_web_view_get_title(view_)) : "";
+    ReportTitle(title.empty() ? uri : title);
+    if (!alive) return;
+  }
+  Complete(uri);
 }
 
 void TWebBrowser::ReportTitle(const std::string& title) {
@@ -354,6 +394,7 @@ void TWebBrowser::ReportTitle(const std::string& title) {
 
 void TWebBrowser::Complete(const std::string& uri) {
   finishing_ = false;
+  title_deadline_.disconnect();
   WeakRef<TWebBrowser> alive(this);
   if (!load_failed_ && !visit_recorded_) {
     RecordVisit(uri, Text(webkit_web_view_get_title(view_)));
@@ -404,9 +445,20 @@ int TWebBrowser::ReadyState() const {
   return committed_ ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
 }
 
-void TWebBrowser::GoBack() { webkit_web_view_go_back(View()); }
-void TWebBrowser::GoForward() { webkit_web_view_go_forward(View()); }
-void TWebBrowser::Stop() { webkit_web_view_stop_loading(View()); }
+void TWebBrowser::GoBack() {
+  WebKitWebView* view = View();
+  requests_.Issue([view] { webkit_web_view_go_back(view); }, webkit_web_view_can_go_back(view));
+}
+
+void TWebBrowser::GoForward() {
+  WebKitWebView* view = View();
+  requests_.Issue([view] { webkit_web_view_go_forward(view); }, webkit_web_view_can_go_forward(view));
+}
+
+void TWebBrowser::Stop() {
+  WebKitWebView* view = View();
+  requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
+}
 
 void TWebBrowser::Refresh() { Refresh2(REFRESH_NORMAL); }
 
@@ -415,26 +467,27 @@ void TWebBrowser::Refresh2(int level) {
   // After its web process went away the view forgets its address; load it again.
   const char* current = webkit_web_view_get_uri(view);
   if ((!current || !*current) && !last_location_.empty()) {
-    webkit_web_view_load_uri(view, last_location_.c_str());
+    requests_.Issue([view, uri = last_location_] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
     return;
   }
   if (level == REFRESH_COMPLETELY) {
-    webkit_web_view_reload_bypass_cache(view);
+    requests_.Issue([view] { webkit_web_view_reload_bypass_cache(view); }, true);
   } else {
-    webkit_web_view_reload(view);
+    requests_.Issue([view] { webkit_web_view_reload(view); }, true);
   }
 }
 
 void TWebBrowser::Navigate(const std::string& url) {
   WebKitWebView* view = View();
+  std::string uri = url;
   if (!url.empty() && url.front() == '/') {
-    GCharPtr uri(g_filename_to_uri(url.c_str(), nullptr, nullptr));
-    if (uri) {
-      webkit_web_view_load_uri(view, uri.get());
-      return;
-    }
+    if (GCharPtr file(g_filename_to_uri(url.c_str(), nullptr, nullptr)); file) uri = file.get();
   }
-  webkit_web_view_load_uri(view, url.c_str());
+  WeakRef<TWebBrowser> alive(this);
+  // An address the user asked for may be a download: that is the user's gesture.
+  downloads_since_gesture_ = 0;
+  ShowAddress(address_.Requested(uri));
+  if (alive) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
 }
 
 void TWebBrowser::GoHome() {

@@ -17,6 +17,8 @@
 #include "platform/gobject_ref.h"
 #include "platform/lifetime.h"
 #include "platform/ref_counted.h"
+#include "webbrowser/displayed_address.h"
+#include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
 
 namespace velnor {
@@ -47,6 +49,9 @@ class TWebBrowser : public Gtk::Box {
   // The current page's document; null while nothing has been loaded.
   RefPtr<TDocument> Document() const { return document_; }
   std::string LocationURL() const;
+  // The address to show for the page: what the user asked for until it
+  // commits, then the committed address (see DisplayedAddress).
+  const std::string& DisplayAddress() const { return address_.Shown(); }
   bool Busy() const;
   int ReadyState() const;
   bool Silent() const { return silent_; }
@@ -77,6 +82,8 @@ class TWebBrowser : public Gtk::Box {
   sigc::signal<void(TWebBrowser&, const void*, const std::string&)> OnDocumentComplete;
   // (sender, new browser out, cancel): a page asks for a new window.
   sigc::signal<void(TWebBrowser&, TWebBrowser*&, bool&)> OnNewWindow2;
+  // (sender, address): the address to show for the page changed.
+  sigc::signal<void(TWebBrowser&, const std::string&)> OnAddressChange;
 
   // The control showing `view`, or null.
   static TWebBrowser* FromView(WebKitWebView* view);
@@ -85,6 +92,11 @@ class TWebBrowser : public Gtk::Box {
 
   // The page asked to close its window. The default does nothing.
   virtual void CloseRequested() {}
+
+  // Whether a download the page starts now may go ahead: one download per
+  // user gesture (a press or a key in the page), so a page cannot start
+  // downloads in a loop on its own. Counts the download when it may.
+  bool TakeDownloadAllowance();
 
   // The command target behind the document (find, source, options).
   HRESULT ExecBrowserCommand(unsigned id);
@@ -122,6 +134,9 @@ class TWebBrowser : public Gtk::Box {
   void EmitStatus(const std::string& text);
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
+  void ShowAddress(bool changed);
+  // The title question got no answer in time: complete without it.
+  void FinishWithoutTitle(int generation, const std::string& uri);
 
   LifetimeToken lifetime_;
   WebKitWebView* view_ = nullptr;  // this box's child
@@ -131,6 +146,10 @@ class TWebBrowser : public Gtk::Box {
   std::unique_ptr<BrowserWindows> windows_;
   Gtk::Label crash_notice_;
   std::string last_location_;  // kept when the web process goes away
+  DisplayedAddress address_;
+  EngineRequests requests_;
+  sigc::connection title_deadline_;  // a title question that is not answered
+  int downloads_since_gesture_ = 0;
   bool silent_ = false;
   bool committed_ = false;     // the current load has committed
   bool title_reported_ = false;  // the committed page has named itself

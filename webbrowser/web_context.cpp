@@ -11,6 +11,7 @@
 
 #include "platform/gobject_ref.h"
 #include "platform/paths.h"
+#include "webbrowser/downloads.h"
 
 namespace velnor {
 namespace {
@@ -101,6 +102,8 @@ struct EngineContext {
     webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Every download goes the safe way, however it was started.
+    WatchDownloads(context.get());
 
     settings = GObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
     // Pages may not open windows on their own; a click still can.

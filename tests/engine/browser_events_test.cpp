@@ -4,6 +4,7 @@
 #include "platform/gobject_ref.h"
 #include "platform/product.h"
 #include "tests/fixtures/input.h"
+#include "main/browser_text.h"
 #include "tests/fixtures/main_window_fixture.h"
 
 namespace velnor::testing {
@@ -38,6 +39,57 @@ TEST_F(MainWindowTest, ARealPageTitleReachesTheSelectedTabTheCaptionAndTheAddres
   RunUntil([&] { return TabCaption(1) == "一个相当长的网页标题在   "; }, "the tab caption");
   EXPECT_EQ(Window().get_title(), "一个相当长的网页标题在这里 - Velnor浏览器2011 V1.1");
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), url);
+}
+
+TEST_F(MainWindowTest, ABackgroundTabsTitleRenamesOnlyItsOwnTab) {
+  // A page that counts: its title changes every 20 ms.
+  server.AddPage("/ticker", "<title>0</title><script>let n = 0; setInterval(() => document.title = String(++n), 20);"
+                            "</script>");
+  Start();
+  Window().OpenTab(server.Url("/ticker"), "ticker");
+  TWebbrowser* ticker = BrowserOfTab(1);
+  Window().OpenTab(server.Url("/title?t=front"), "front");
+  RunUntil([&] { return TabCaption(2) == "front   "; }, "the front tab's title");
+  const std::string window_caption = Window().get_title();
+  // The user is typing an address.
+  Gtk::Entry& box = *Window().CmbURL.get_entry();
+  box.grab_focus();
+  box.set_text("half typ");
+
+  const std::string seen = ticker->FTitle;
+  RunUntil([&] { return ticker->FTitle != seen && TabCaption(1) == TabCaptionFromTitle(ticker->FTitle); },
+           "the ticking tab's own caption to follow it");
+  EXPECT_EQ(TabCaption(2), "front   ");
+  EXPECT_EQ(Window().get_title(), window_caption);
+  EXPECT_EQ(box.get_text(), "half typ");
+  EXPECT_EQ(CurrentPageTitle, "front");
+
+  // Once the user switches to it, the window shows the ticking tab.
+  Window().PageControl.set_current_page(1);
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/ticker"));
+  RunUntil([&] { return Window().get_title() == FormatMainCaption(ticker->FTitle, "Velnor浏览器", 1.1f); },
+           "the window caption to follow the tab in front");
+}
+
+TEST_F(MainWindowTest, TheAddressBoxShowsAPagesOwnNavigationOnlyOnceItCommits) {
+  // The page sends itself to a site that answers slowly: meanwhile the box
+  // keeps the address of what is shown.
+  server.AddPage("/mover", "<title>mover</title><script>window.onmessage = () => location = '/slow?ms=1500';</script>");
+  Start();
+  Window().OpenTab(server.Url("/mover"), "mover");
+  TWebbrowser* mover = BrowserOfTab(1);
+  Evaluate(mover, "postMessage('go', '*'), 'sent'");
+  RunUntil([&] { return mover->Busy(); }, "the page's own navigation to start");
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/mover"));
+  WaitIdle(mover, "the slow page");
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/slow?ms=1500"));
+
+  // An address the user asks for shows at once; one that fails stays shown.
+  const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/refused";
+  mover->Navigate(refused);
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), refused);
+  RunUntil([&] { return mover->LocationURL() == refused && !mover->Busy(); }, "the failed load");
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), refused);
 }
 
 TEST_F(MainWindowTest, HoveringShowsTheRawLinkOrImageAndCompletionClearsTheStatus) {
@@ -101,15 +153,13 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
     count = Window().Tabs().Count();
     RunFor(std::chrono::milliseconds(700));
   }
-  // Each self-closing window closed whichever tab was active; the tab strip
+  // Each self-closing window closed its own tab and no other; the tab strip
   // and its rules still agree, and the browser goes on working.
-  EXPECT_GE(Window().Tabs().Count(), 1);
+  RunUntil([&] { return Window().Tabs().Count() == 2; }, "every self-closing tab to go");
+  EXPECT_EQ(BrowserOfTab(1)->LocationURL(), server.Url("/spam"));
   EXPECT_EQ(Window().Tabs().Count(), Window().PageControl.get_n_pages());
   EXPECT_EQ(Window().Tabs().ActiveIndex(), Window().PageControl.get_current_page());
-  // A late close from one of the pages may still close the active tab, as
-  // any page closing itself does; the browser keeps opening pages.
-  TTabSheet* fine = nullptr;
-  for (int attempt = 0; attempt < 5 && !fine; ++attempt) fine = Window().OpenTab(server.Url("/title?t=still-fine"), "fine");
+  TTabSheet* fine = Window().OpenTab(server.Url("/title?t=still-fine"), "fine");
   ASSERT_NE(fine, nullptr);
   EXPECT_EQ(fine->Browser()->LocationURL(), server.Url("/title?t=still-fine"));
 }
@@ -119,8 +169,15 @@ TEST_F(MainWindowTest, DownloadCompleteResetsTheCurrentPagesBorderAndOverflow) {
   Start();
   Window().OpenTab(server.Url("/styled"), "styled");
   TWebbrowser* browser = BrowserOfTab(1);
-  RunUntil([&] { return Evaluate(browser, "document.body.style.borderStyle + '|' + document.body.style.overflow") == "|"; },
-           "the inline styles to be reset");
+  const auto styles = [&] { return Evaluate(browser, "document.body.style.borderStyle + '|' + document.body.style.overflow"); };
+  RunUntil([&] { return styles() == "|"; }, "the inline styles to be reset");
+
+  // A load ending in another tab leaves the front page's styles alone.
+  Evaluate(browser, "document.body.style.borderStyle = 'solid'; document.body.style.overflow = 'hidden'; 'set'");
+  TWebbrowser* background = Window().WebBrowser1;
+  background->Navigate(server.Url("/title?t=background"));
+  RunUntil([&] { return background->FTitle == "background" && !background->Busy(); }, "the background load");
+  EXPECT_EQ(styles(), "solid|hidden");
 }
 
 }  // namespace

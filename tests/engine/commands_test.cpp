@@ -25,13 +25,13 @@ TEST_F(MainWindowTest, InternetOptionsIsEnabledOnlyWhenTheCurrentTabShowsADocume
   Window().Extras1.Submenu.hide();
 }
 
-TEST_F(MainWindowTest, FindTextSearchesTheFirstTabsPageWhicheverTabIsActive) {
+TEST_F(MainWindowTest, FindTextSearchesThePageInFront) {
   Start();
   Window().OpenTab(server.Url("/title?t=second"), "second");
   Window().N9.activate();
-  ASSERT_NE(Window().WebBrowser1->Windows(), nullptr);
-  EXPECT_TRUE(Window().WebBrowser1->Windows()->Find()->get_visible());
-  EXPECT_EQ(BrowserOfTab(1)->Windows(), nullptr);
+  ASSERT_NE(BrowserOfTab(1)->Windows(), nullptr);
+  EXPECT_TRUE(BrowserOfTab(1)->Windows()->Find()->get_visible());
+  EXPECT_EQ(Window().WebBrowser1->Windows(), nullptr);
 }
 
 TEST_F(MainWindowTest, ViewSourceShowsTheActiveBrowsersPage) {
@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, ABrowserThatIsGoneIsNeverUsed) {
   ReportedFailures().clear();
   Window().ViewSource1.activate();
   EXPECT_EQ(ReportedFailures().size(), 1u);
-  // The find command always uses the first tab's browser, which lives as long as the window.
+  // The find command uses the tab in front, here the first.
   Window().N9.activate();
   EXPECT_NE(Window().WebBrowser1->Windows(), nullptr);
 }

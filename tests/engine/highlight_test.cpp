@@ -47,13 +47,21 @@ TEST_F(HighlightTest, TheMarkupIsExactlyTheYellowBoldSpan) {
             "one <span style=\"background-color: yellow; font-weight: bolder;\">word</span>");
 }
 
-TEST_F(HighlightTest, TypingLetterByLetterNestsTheMarksOfEarlierPasses) {
-  TWebbrowser* page = Load("<p>ab xa</p>");
+TEST_F(HighlightTest, TypingLetterByLetterLeavesOnlyTheWordsMarks) {
+  const std::string own = std::string("<span style=\"") + kMarkStyle + "\">own</span>";
+  TWebbrowser* page = Load("<p>ab xa</p><p>" + own + "</p>");
   ASSERT_EQ(Mark(page, "a"), 2);
-  ASSERT_EQ(Mark(page, "ab"), 1);  // runs across the mark of "a"
-  EXPECT_EQ(Evaluate(page, "document.querySelector('p').querySelectorAll('span span').length"), "1");
-  EXPECT_EQ(Mark(page, "ab"), 1);  // Enter again: one more wrapping, same look
-  EXPECT_EQ(Evaluate(page, "document.querySelector('p').textContent"), "ab xa");
+  ASSERT_EQ(Mark(page, "ab"), 1);
+  EXPECT_EQ(Marked(page), "ab|own");
+  EXPECT_EQ(Mark(page, "ab"), 1);  // Enter again: the same marks, not nested ones
+  EXPECT_EQ(Evaluate(page, "document.querySelector('p').innerHTML"),
+            std::string("<span style=\"") + kMarkStyle + "\">ab</span> xa");
+  // Emptying the box takes every mark away and leaves the text as it was;
+  // the page's own spans are the page's.
+  EXPECT_EQ(Mark(page, ""), 0);
+  EXPECT_EQ(Evaluate(page, "document.querySelector('p').innerHTML"), "ab xa");
+  EXPECT_EQ(Evaluate(page, "String(document.querySelector('p').childNodes.length)"), "1");
+  EXPECT_EQ(Evaluate(page, "document.querySelectorAll('p')[1].innerHTML"), own);
 }
 
 TEST_F(HighlightTest, AnOccurrenceDoesNotRunAcrossBlocks) {
@@ -75,9 +83,8 @@ TEST_F(HighlightTest, TheTextIsDataNeverMarkupOrScript) {
   EXPECT_EQ(Mark(page, ".*"), 0);
 }
 
-TEST_F(HighlightTest, NothingHappensForAnEmptyTextABusyPageOrNoPage) {
+TEST_F(HighlightTest, NothingHappensForABusyPageOrNoPage) {
   TWebbrowser* page = Load("<p>word</p>");
-  EXPECT_EQ(Mark(page, ""), -1);
   EXPECT_EQ(Mark(nullptr, "word"), -1);
   page->Navigate(server.Url("/slow?ms=1500"));
   EXPECT_EQ(Mark(page, "slow"), -1);  // still loading
@@ -100,6 +107,8 @@ TEST_F(HighlightTest, TheBoxMarksAsYouTypeAndOnEnterAndTakesAtMost300Characters)
   TWebbrowser* page = Load("<p>typing works</p>");
   Window().edSearchAndHighlight.set_text("works");
   RunUntil([&] { return Marked(page) == "works"; }, "the mark made by typing");
+  Window().edSearchAndHighlight.set_text("");
+  RunUntil([&] { return Marked(page).empty(); }, "the marks to go with the text");
   const std::string long_text(301, 'x');
   Window().edSearchAndHighlight.set_text(long_text);
   EXPECT_EQ(Window().edSearchAndHighlight.get_text().size(), 300u);

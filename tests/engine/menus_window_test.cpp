@@ -21,11 +21,14 @@ using ::testing::ElementsAre;
 
 // Opens the menu of a tool-bar button, then a folder's submenu by pointing
 // at the folder, as a user does.
-Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, TShellMenuItem& folder) {
+// The folder is looked for once the menu is open: opening may list it anew.
+Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, const std::string& caption) {
   button.set_active(true);
   RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
-  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder.gobj()));
-  Gtk::Menu& submenu = *folder.get_submenu();
+  TShellMenuItem* folder = FindEntry(menu, caption);
+  if (!folder) throw std::runtime_error("no folder " + caption);
+  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder->gobj()));
+  Gtk::Menu& submenu = *folder->get_submenu();
   RunUntil([&] { return submenu.get_mapped(); }, "the submenu to open");
   return submenu;
 }
@@ -51,7 +54,7 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
 
   Gtk::Menu& menu = Window().MnFavori.Submenu;
   EXPECT_THAT(Shown(menu), ElementsAre("添加到收藏夹(_A)", "整理收藏夹(_O)", "-", "News >"));
-  Gtk::Menu& news = PointAtFolder(*Window().ToolBarMenuButtons[0], menu, *FindEntry(menu, "News"));
+  Gtk::Menu& news = PointAtFolder(*Window().ToolBarMenuButtons[0], menu, "News");
   EXPECT_THAT(Shown(news), ElementsAre("Story"));
   Choose(news, *FindEntry(news, "Story"));
 
@@ -61,7 +64,7 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
   EXPECT_FALSE(menu.get_mapped());
 }
 
-TEST_F(MainWindowTest, TheFavoritesMenuFollowsTheActivePageAndTheLastTitle) {
+TEST_F(MainWindowTest, TheFavoritesMenuFollowsThePageInFrontAndItsTitle) {
   Start();
   TFavoritesMenu& favorites = *Window().FFavoritesMenu;
   EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
@@ -78,6 +81,13 @@ TEST_F(MainWindowTest, TheFavoritesMenuFollowsTheActivePageAndTheLastTitle) {
 
   Window().PageControl.set_current_page(0);  // as a click on the first tab
   EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
+  // The first tab's own title is offered, not the last one any tab reported.
+  Window().WebBrowser1TitleChange(*Window().WebBrowser1, "First");
+  Window().WebBrowser1TitleChange(*second, "Second again");
+  favorites.AddFavoritesClick();
+  ASSERT_NE(favorites.AddDialog(), nullptr);
+  EXPECT_EQ(favorites.AddDialog()->NameEntry().get_text(), "First");
+  favorites.AddDialog()->Cancel();
   Window().PageControl.set_current_page(1);
   EXPECT_EQ(favorites.Webbrowser.get(), second);
   Window().CloseTab1Click(nullptr);
@@ -96,24 +106,34 @@ TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndR
   Gtk::Menu& menu = Window().MnHistory.Submenu;
   Gtk::MenuButton& button = *Window().ToolBarMenuButtons[3];
   ASSERT_THAT(Shown(menu), ElementsAre("今天 >"));
-  Gtk::Menu& today = PointAtFolder(button, menu, *FindEntry(menu, "今天"));
+  Gtk::Menu& today = PointAtFolder(button, menu, "今天");
   ASSERT_THAT(Shown(today), ElementsAre("127.0.0.1 >"));
   Gtk::Menu& site = OpenFolder(*FindEntry(today, "127.0.0.1"));
   ASSERT_THAT(Shown(site), ElementsAre("A"));
   gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
   RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
 
-  // A page visited since shows only once the menu is rebuilt.
+  // A page visited in this run shows the next time the menu opens.
   ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=B"), "B"));
   RunUntil([&] { return TitleInHistory(*store, server.Url("/title?t=B")) == "B"; }, "the second page in the history");
-  EXPECT_THAT(Shown(OpenFolder(*FindEntry(today, "127.0.0.1"))), ElementsAre("A"));
-  Choose(site, *FindEntry(site, "A"));
+  Gtk::Menu& today_now = PointAtFolder(button, menu, "今天");
+  Gtk::Menu& site_now = OpenFolder(*FindEntry(today_now, "127.0.0.1"));
+  EXPECT_THAT(Shown(site_now), ElementsAre("A", "B"));
+  Choose(site_now, *FindEntry(site_now, "A"));
 
   RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=A"); }, "the visit to load");
   EXPECT_EQ(Window().Tabs().Count(), 2);
   RunUntil([&] { return !Window().FHistoryMenu->RebuildPending(); }, "the rebuild");
-  Gtk::Menu& rebuilt = OpenFolder(*FindEntry(OpenFolder(*FindEntry(menu, "今天")), "127.0.0.1"));
-  EXPECT_THAT(Shown(rebuilt), ElementsAre("A", "B"));
+
+  // Deleted history goes from the menu too (once the chosen visit is written).
+  RunUntil([&] { return store->VisitCount() == 3; }, "the chosen visit in the history");
+  ASSERT_TRUE(store->DeleteAll());
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
+  RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
+  button.set_active(true);
+  RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
+  EXPECT_THAT(Shown(menu), ::testing::IsEmpty());
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
 }
 
 }  // namespace

@@ -47,6 +47,56 @@ TEST_F(MainWindowTest, AnAddressWithASchemeInAnyCaseOpensUnchanged) {
   EXPECT_EQ(server.Hits("/title"), 1);
 }
 
+TEST_F(MainWindowTest, TypedWordsAreSearchedAboutPagesOpenAsTypedAndScriptsAreRefused) {
+  Start();
+  // The search page is not reached from here: the tab is stopped once it asks for it.
+  std::string asked_for;
+  std::string caption;
+  auto stopper = Glib::signal_timeout().connect(
+      [&] {
+        TWebbrowser* opened = BrowserOfTab(1);
+        if (!opened) return true;
+        asked_for = opened->DisplayAddress();
+        caption = TabCaption(1);
+        opened->Stop();
+        return false;
+      },
+      10);
+  Window().CmbURL.get_entry()->set_text("北京 天气");
+  Window().btnGo.clicked();
+  stopper.disconnect();
+  EXPECT_EQ(asked_for, "https://www.baidu.com/s?wd=%E5%8C%97%E4%BA%AC%20%E5%A4%A9%E6%B0%94");
+  EXPECT_EQ(caption, asked_for);
+
+  Window().CmbURL.get_entry()->set_text("about:blank");
+  Window().btnGo.clicked();
+  ASSERT_EQ(Window().Tabs().Count(), 3);
+  EXPECT_EQ(BrowserOfTab(2)->LocationURL(), "about:blank");
+
+  Window().CmbURL.get_entry()->set_text(" javascript:document.title='x'");
+  Window().btnGo.clicked();
+  EXPECT_EQ(Window().Tabs().Count(), 3);
+  EXPECT_EQ(Window().StatusBar1.PanelText(), "不能从地址栏运行脚本。");
+}
+
+TEST_F(MainWindowTest, FocusGoesIntoAnOpenedPageOnlyIfTheUserHasNotMovedOn) {
+  Start();
+  // The user leaves the address box for the highlight box while the page loads.
+  Glib::signal_timeout().connect_once([&] { Window().edSearchAndHighlight.grab_focus(); }, 100);
+  Window().CmbURL.get_entry()->grab_focus();
+  Window().CmbURL.get_entry()->set_text(server.Url("/slow?ms=500"));
+  Window().btnGo.clicked();
+  ASSERT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_TRUE(Window().edSearchAndHighlight.is_focus());
+
+  // Without moving on, the focus goes into the page.
+  Window().CmbURL.get_entry()->grab_focus();
+  Window().CmbURL.get_entry()->set_text(server.Url("/title?t=focus"));
+  Window().btnGo.clicked();
+  ASSERT_EQ(Window().Tabs().Count(), 3);
+  EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(BrowserOfTab(2)->View())));
+}
+
 TEST_F(MainWindowTest, TypedAddressesAreRememberedNewestFirstOnceEachAtMostTwentyFive) {
   for (int i = 0; i < 30; ++i) browser_settings::RecordTypedUrl("http://site" + std::to_string(i) + ".example/");
   browser_settings::RecordTypedUrl("http://site5.example/");
@@ -94,19 +144,42 @@ TEST_F(MainWindowTest, TheStopButtonIgnoresClicksAfterADownloadUntilRefresh) {
   RunUntil([&] { return Window().BtnStopNav.Tag == 0; }, "before-navigate on the first tab");
 }
 
+TEST_F(MainWindowTest, StopActsOnTheSlowLoadOfTheTabInFront) {
+  Start();
+  Window().OpenTab(server.Url("/title?t=second"), "second");
+  TWebbrowser* second = BrowserOfTab(1);
+  second->Navigate(server.Url("/slow?ms=30000"));
+  RunUntil([&] { return second->Busy() && Window().BtnStopNav.Tag == 0; }, "the slow load to start");
+  Window().BtnStopNav.clicked();
+  RunUntil([&] { return !second->Busy(); }, "the load to stop", std::chrono::seconds(10));
+  EXPECT_EQ(second->LocationURL(), server.Url("/title?t=second"));
+  EXPECT_EQ(Window().BtnStopNav.Tag, 1);
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=second"));
+}
+
 TEST_F(MainWindowTest, HomeAndMenuChosenPagesLoadIntoTheCurrentTab) {
   Start();
   Window().OpenTab(server.Url("/title?t=tab"), "tab");
   TWebbrowser* current = BrowserOfTab(1);
+  const auto shows = [&](const std::string& title) {
+    return current->FTitle == title && !current->Busy() && current->LocationURL() == server.Url("/title?t=" + title);
+  };
   Window().HistoryUrlSelected(nullptr, server.Url("/title?t=history"));
-  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=history"); }, "the history page");
+  RunUntil([&] { return shows("history"); }, "the history page");
   Window().FavoriteUrlSelected(nullptr, server.Url("/title?t=favorite"));
-  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=favorite"); }, "the favorite page");
+  RunUntil([&] { return shows("favorite"); }, "the favorite page");
   EXPECT_EQ(Window().Tabs().Count(), 2);
   browser_settings::WriteStartPage(server.Url("/title?t=home"));
   Window().BtnHome.clicked();
-  RunUntil([&] { return current->LocationURL() == server.Url("/title?t=home"); }, "the home page");
+  RunUntil([&] { return shows("home"); }, "the home page");
   EXPECT_EQ(Window().Tabs().Count(), 2);
+
+  // An entry that leads nowhere says so and leaves the page as it is.
+  Window().FavoriteUrlSelected(nullptr, "");
+  ASSERT_NE(Window().MessageBox(), nullptr);
+  EXPECT_TRUE(Window().MessageBox()->get_visible());
+  EXPECT_EQ(current->LocationURL(), server.Url("/title?t=home"));
+  EXPECT_FALSE(current->Busy());
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ TEST_F(MainWindowTest, ANewTabGoesAfterTheActiveOneAndBecomesActive) {
   EXPECT_EQ(Window().PageControl.page_num(*third), 2);  // the notebook shows what the rules say
 }
 
-TEST_F(MainWindowTest, ClosingATabActivatesThePreviousOneAndShowsItsAddress) {
+TEST_F(MainWindowTest, ClosingATabBringsThePreviousOneToTheFrontWithItsOwnState) {
   Start();
   Window().OpenTab(server.Url("/title?t=one"), "one");
   Window().OpenTab(server.Url("/title?t=two"), "two");
-  Window().SetBackEnabled(true);
+  TWebbrowser* two = BrowserOfTab(2);
+  two->Navigate(server.Url("/title?t=two-b"));
+  WaitIdle(two, "the second page of tab two");
+  RunUntil([&] { return Window().btnBack.Tag == 0; }, "back to become possible in tab two");
   Window().CloseTab1Click(nullptr);
   EXPECT_EQ(Window().Tabs().Count(), 2);
   EXPECT_EQ(Window().PageControl.get_n_pages(), 2);
@@ -39,7 +42,9 @@ TEST_F(MainWindowTest, ClosingATabActivatesThePreviousOneAndShowsItsAddress) {
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=one"));
   EXPECT_EQ(Window().FActiveBrowser.get(), BrowserOfTab(1));
   EXPECT_EQ(CurrentDocument, BrowserOfTab(1)->Document());
-  EXPECT_EQ(Window().btnBack.Tag, 0);  // the buttons keep their look until the next event
+  // Tab one has nowhere to go back to: the closed tab's history is not shown for it.
+  EXPECT_EQ(Window().btnBack.Tag, 1);
+  EXPECT_EQ(Window().get_title(), "one - Velnor浏览器");
 }
 
 TEST_F(MainWindowTest, ClosingTheFirstTabKeepsItAndShowsABlankPage) {
@@ -75,15 +80,22 @@ TEST_F(MainWindowTest, SwitchingTabsRestoresEachTabsStateAndCaption) {
   EXPECT_EQ(Window().get_title(), "B - Velnor浏览器");
 }
 
-TEST_F(MainWindowTest, AScriptClosingItsWindowClosesTheActiveTab) {
+TEST_F(MainWindowTest, APageClosingItselfClosesOnlyItsOwnTab) {
   Start();
-  server.AddPage("/bye", "<title>bye</title><script>setTimeout(() => window.close(), 100)</script>");
-  Window().OpenTab(server.Url("/title?t=keep"), "keep");
+  // The page closes itself once told to: by then the user is on another tab.
+  server.AddPage("/bye", "<title>bye</title><script>window.onmessage = () => window.close();</script>");
   Window().OpenTab(server.Url("/bye"), "bye");
-  RunUntil([&] { return Window().Tabs().Count() == 2; }, "the closing page's tab to go");
-  EXPECT_EQ(Window().PageControl.get_current_page(), 1);
-  RunFor(std::chrono::milliseconds(300));  // the engine finishes with the closed view
+  TWebbrowser* closing = BrowserOfTab(1);
+  Window().OpenTab(server.Url("/title?t=front"), "front");
+  TWebbrowser* front = BrowserOfTab(2);
+  WeakRef<TWebbrowser> watched(closing);
+  Evaluate(closing, "postMessage('go', '*'), 'sent'");
+  RunUntil([&] { return !watched; }, "the closing page's tab to go");
   EXPECT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(BrowserOfTab(1), front);
+  EXPECT_EQ(Window().PageControl.get_current_page(), 1);
+  EXPECT_EQ(Window().CurrentBrowser(), front);
+  EXPECT_EQ(TabCaption(1), "front   ");
 }
 
 TEST_F(MainWindowTest, ClosingATabDuringItsOwnLoadLeavesNothingDangling) {
@@ -116,7 +128,26 @@ TEST_F(MainWindowTest, ASwitchDuringTheWaitIsRespected) {
   TTabSheet* sheet = Window().OpenTab(server.Url("/slow?ms=600"), "slow");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(Window().PageControl.get_current_page(), 0);
-  EXPECT_EQ(Window().FActiveBrowser.get(), sheet->Browser());  // the opened browser, as the rules say
+  // What acts on "the page" acts on the tab the user went to.
+  EXPECT_EQ(Window().FActiveBrowser.get(), Window().WebBrowser1);
+  EXPECT_EQ(Window().FFavoritesMenu->Webbrowser.get(), Window().WebBrowser1);
+}
+
+TEST_F(MainWindowTest, ANewTabIsTheOneActedOnWhileItLoads) {
+  Start();
+  Window().OpenTab(server.Url("/title?t=before"), "before");
+  TWebBrowser* active_during_load = nullptr;
+  TWebBrowser* favorites_during_load = nullptr;
+  Glib::signal_timeout().connect_once(
+      [&] {
+        active_during_load = Window().FActiveBrowser.get();
+        favorites_during_load = Window().FFavoritesMenu->Webbrowser.get();
+      },
+      100);
+  TTabSheet* sheet = Window().OpenTab(server.Url("/slow?ms=600"), "slow");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(active_during_load, sheet->Browser());
+  EXPECT_EQ(favorites_during_load, sheet->Browser());
 }
 
 // --- the drawn tab strip and presses on it ---
@@ -130,63 +161,105 @@ class TabStripTest : public MainWindowTest {
     Window().OpenTab(server.Url("/title?t=three"), "three");
     RunUntil([&] { return Window().TabRect(3).get_width() > 20; }, "the tabs to be laid out");
   }
-  void PressOnStrip(int x, int y, unsigned button = 1) {
-    Click(GTK_WIDGET(Window().PageControl.gobj()), x, y, button);
-    RunFor(std::chrono::milliseconds(50));
-  }
+  void PressOnStrip(int x, int y, unsigned button = 1) { Click(GTK_WIDGET(Window().PageControl.gobj()), x, y, button); }
 };
 
-TEST_F(TabStripTest, EveryTabTellsAssistiveTechnologyItsCaption) {
+TEST_F(TabStripTest, EveryPageTabReadsItsCaptionToAssistiveTechnology) {
   OpenThree();
+  Window().WebBrowser1TitleChange(*BrowserOfTab(2), "a title longer than eleven");
+  AtkObject* strip = gtk_widget_get_accessible(GTK_WIDGET(Window().PageControl.gobj()));
+  ASSERT_EQ(atk_object_get_n_accessible_children(strip), Window().Tabs().Count());
   for (int i = 0; i < Window().Tabs().Count(); ++i) {
-    auto* label = Window().SheetOfTab(i)->Label();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->get_accessible()->get_name(), Window().SheetOfTab(i)->Caption());
+    AtkObject* page_tab = atk_object_ref_accessible_child(strip, i);
+    ASSERT_NE(page_tab, nullptr);
+    EXPECT_EQ(atk_object_get_role(page_tab), ATK_ROLE_PAGE_TAB);
+    const char* name = atk_object_get_name(page_tab);
+    EXPECT_EQ(std::string(name ? name : ""), TabCaption(i)) << "tab " << i;
+    g_object_unref(page_tab);
   }
+  EXPECT_EQ(TabCaption(2), "a title lon   ");
 }
 
-TEST_F(TabStripTest, APressInTheCloseZoneOfATabClosesIt) {
+TEST_F(TabStripTest, APressInTheCloseZoneOfATabClosesThatTab) {
   OpenThree();
+  TWebbrowser* front = BrowserOfTab(3);
   const Gdk::Rectangle tab = Window().TabRect(1);
-  // A press in tab 1's close zone selects it first, then closes it.
   PressOnStrip(tab.get_x() + tab.get_width() - 10, tab.get_y() + tab.get_height() / 2);
   EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 0);
+  EXPECT_EQ(TabCaption(1), "two   ");
+  EXPECT_EQ(Window().CurrentBrowser(), front);  // the tab in front stays in front
   // A press on the caption part only selects.
-  const Gdk::Rectangle other = Window().TabRect(2);
+  const Gdk::Rectangle other = Window().TabRect(1);
   PressOnStrip(other.get_x() + 5, other.get_y() + other.get_height() / 2);
   EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 2);
+  EXPECT_EQ(Window().PageControl.get_current_page(), 1);
+  EXPECT_EQ(Window().FActiveBrowser.get(), BrowserOfTab(1));
 }
 
-TEST_F(TabStripTest, ARightPressOnEmptyStripSpaceRightOfTheSelectedTabClosesIt) {
+TEST_F(TabStripTest, ARightPressOnlyOpensTheStripsMenu) {
   OpenThree();
   const Gdk::Rectangle last = Window().TabRect(3);
   Window().PageControl.set_current_page(1);
-  // Empty strip space lies right of every tab, so right of the selected tab's close zone.
-  PressOnStrip(last.get_x() + last.get_width() + 40, last.get_y() + last.get_height() / 2, 3);
-  EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 0);
-  Window().PmApp.popdown();
+  const struct {
+    int x;
+    const char* where;
+  } presses[] = {
+      {last.get_x() + last.get_width() + 40, "empty strip space"},
+      {last.get_x() + last.get_width() - 8, "a close zone"},
+      {last.get_x() + 5, "a caption"},
+  };
+  for (const auto& press : presses) {
+    PressOnStrip(press.x, last.get_y() + last.get_height() / 2, 3);
+    EXPECT_EQ(Window().Tabs().Count(), 4) << press.where;
+    EXPECT_EQ(Window().PageControl.get_current_page(), 1) << press.where;
+    EXPECT_TRUE(Window().PmApp.get_visible()) << press.where;
+    Window().PmApp.popdown();
+  }
 }
 
-TEST_F(TabStripTest, ADoubleClickClosesTheActiveTab) {
+TEST_F(TabStripTest, ADoubleClickClosesTheOneTabItLandsOn) {
   OpenThree();
-  const Gdk::Rectangle tab = Window().TabRect(3);
+  TWebbrowser* front = BrowserOfTab(3);
+  const Gdk::Rectangle tab = Window().TabRect(2);
   DoubleClick(GTK_WIDGET(Window().PageControl.gobj()), tab.get_x() + 5, tab.get_y() + tab.get_height() / 2);
-  RunFor(std::chrono::milliseconds(50));
   EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 2);
+  EXPECT_EQ(TabCaption(2), "three   ");
+  // Its first press selected the tab; the one before it comes to the front.
+  EXPECT_EQ(Window().CurrentBrowser(), BrowserOfTab(1));
+  EXPECT_NE(Window().CurrentBrowser(), front);
+
+  // Starting in a close zone: the first press closes, the double click adds nothing.
+  const Gdk::Rectangle zone = Window().TabRect(1);
+  DoubleClick(GTK_WIDGET(Window().PageControl.gobj()), zone.get_x() + zone.get_width() - 8,
+              zone.get_y() + zone.get_height() / 2);
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(TabCaption(1), "three   ");
 }
 
-TEST_F(TabStripTest, ADoubleClickStartingInACloseZoneClosesTwoTabs) {
+TEST_F(TabStripTest, AMiddlePressClosesTheTabUnderIt) {
   OpenThree();
-  const Gdk::Rectangle tab = Window().TabRect(3);
-  DoubleClick(GTK_WIDGET(Window().PageControl.gobj()), tab.get_x() + tab.get_width() - 8,
-              tab.get_y() + tab.get_height() / 2);
-  RunFor(std::chrono::milliseconds(50));
-  EXPECT_EQ(Window().Tabs().Count(), 2);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 1);
+  TWebbrowser* front = BrowserOfTab(3);
+  const Gdk::Rectangle tab = Window().TabRect(1);
+  PressOnStrip(tab.get_x() + 5, tab.get_y() + tab.get_height() / 2, 2);
+  EXPECT_EQ(Window().Tabs().Count(), 3);
+  EXPECT_EQ(TabCaption(1), "two   ");
+  EXPECT_EQ(Window().CurrentBrowser(), front);
+}
+
+TEST_F(TabStripTest, TheScrollArrowsReachTabsThatDoNotFit) {
+  Start();
+  for (int i = 0; i < 40; ++i) Window().OpenTab("", "a tab with a long caption " + std::to_string(i));
+  // The last tab is in front, so the strip shows the end of the list.
+  RunUntil([&] { return Window().TabRect(40).get_width() > 20 && !Window().SheetOfTab(1)->Label()->get_mapped(); },
+           "the strip to scroll to its end");
+  const Gdk::Rectangle front = Window().TabRect(40);
+  // The backward arrow sits at the start of the strip, the forward arrow at its end.
+  PressOnStrip(4, front.get_y() + front.get_height() / 2);
+  EXPECT_EQ(Window().PageControl.get_current_page(), 39);
+  EXPECT_EQ(Window().CurrentBrowser(), BrowserOfTab(39));
+  PressOnStrip(Window().PageControl.get_allocated_width() - 4, front.get_y() + front.get_height() / 2);
+  EXPECT_EQ(Window().PageControl.get_current_page(), 40);
+  EXPECT_EQ(Window().Tabs().Count(), 41);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/browser_settings.h"
+#include "platform/history_store.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
@@ -157,6 +158,18 @@ TEST_F(WBFuncsTest, TheBrowserCommandsOpenTheControlsWindows) {
   windows->Options()->HomePage().set_text(server.Url("/title?t=new-home"));
   ASSERT_TRUE(windows->Options()->Apply());
   EXPECT_EQ(browser_settings::ReadStartPage(), server.Url("/title?t=new-home"));
+
+  // Clearing says what happened once it has happened.
+  auto store = platform::HistoryStore::Default();
+  store->RecordVisit(server.Url("/title?t=kept"), "kept", std::chrono::system_clock::now());
+  windows->Options()->ClearHistoryButton().clicked();
+  EXPECT_EQ(store->VisitCount(), 0);
+  EXPECT_EQ(windows->Options()->Status(), "历史记录已删除。");
+  windows->Options()->ClearSiteDataButton().clicked();
+  EXPECT_EQ(windows->Options()->Status(), "正在删除 Cookie 和缓存...");
+  EXPECT_FALSE(windows->Options()->ClearSiteDataButton().get_sensitive());
+  RunUntil([&] { return windows->Options()->Status() == "Cookie 和缓存已删除。"; }, "the engine to clear its data");
+  EXPECT_TRUE(windows->Options()->ClearSiteDataButton().get_sensitive());
 }
 
 }  // namespace

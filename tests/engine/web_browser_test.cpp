@@ -56,6 +56,21 @@ TEST_F(WebBrowserTest, ALoadRaisesItsEventsAndLeavesADocument) {
   EXPECT_TRUE(WebSandboxEnabled());
 }
 
+TEST_F(WebBrowserTest, RequestsMadeBeforeALoadStartsAreNeitherLostNorStuck) {
+  TWebBrowser& browser = harness.Browser();
+  harness.Load(server.Url("/title?t=a"));
+  // Quicker than a person: the second address before the first has started.
+  browser.Navigate(server.Url("/title?t=b"));
+  browser.Navigate(server.Url("/title?t=c"));
+  RunUntil([&] { return !browser.Busy() && browser.LocationURL() == server.Url("/title?t=c"); }, "the second address");
+  // A stop before the load has started stops it once it has.
+  browser.Navigate(server.Url("/slow?ms=20000"));
+  browser.Stop();
+  RunUntil([&] { return !browser.Busy(); }, "the load to stop", std::chrono::seconds(10));
+  EXPECT_EQ(browser.LocationURL(), server.Url("/title?t=c"));
+  EXPECT_EQ(browser.DisplayAddress(), server.Url("/title?t=c"));
+}
+
 TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   auto store = platform::HistoryStore::Default();
   ASSERT_TRUE(store && store->Usable());
@@ -81,25 +96,26 @@ TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   EXPECT_EQ(store->VisitCount(), 2);
 }
 
-TEST_F(WebBrowserTest, ContentThatCannotBeShownIsSavedBesideExistingFiles) {
-  const auto folder = DownloadFolder();
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "data.bin") << "older";
-  server.AddPage("/data.bin", std::string(100000, 'd'), "application/octet-stream");
-  harness.Browser().Navigate(server.Url("/data.bin"));
-  RunUntil([&] {
-    return !harness.Events().status.empty() && harness.Events().status.back().rfind("下载完成", 0) == 0;
-  }, "the download to finish");
-  EXPECT_EQ(std::filesystem::file_size(folder / "data (2).bin"), 100000u);
-  std::ifstream older(folder / "data.bin");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
-  RunUntil([&] { return !harness.Browser().Busy(); }, "the browser to be idle again");
-}
-
 TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {
   harness.Load(server.Url("/frames"));
   RunUntil([&] { return harness.Events().frame_complete >= 2; }, "both frames to complete");
   EXPECT_EQ(harness.Events().top_complete, 1);
+}
+
+TEST_F(WebBrowserTest, APageCanNeitherForgeNorHoldUpItsCompletion) {
+  // Fake load events, and a capturing listener that would stop the browser's
+  // own from hearing the real one; then the page's scripts stay busy.
+  server.AddPage("/pretender",
+                 "<title>pretender</title><iframe src='/frame?n=1'></iframe><script>"
+                 "addEventListener('load', (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);"
+                 "for (let i = 0; i < 5; ++i) { dispatchEvent(new Event('load')); frames[0].dispatchEvent(new Event('load')); }"
+                 "onload = () => setTimeout(() => { const end = Date.now() + 8000; while (Date.now() < end); }, 0);"
+                 "</script>");
+  harness.Browser().Navigate(server.Url("/pretender"));
+  ASSERT_TRUE(RunUntil([&] { return harness.Events().top_complete == 1 && !harness.Browser().Busy(); },
+                       "the page to complete while its scripts are busy", std::chrono::seconds(5)));
+  EXPECT_EQ(harness.Events().frame_complete, 1);
+  EXPECT_EQ(harness.Events().titles.back(), "pretender");
 }
 
 TEST_F(WebBrowserTest, CommandStateFollowsHistory) {

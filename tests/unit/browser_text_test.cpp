@@ -27,6 +27,47 @@ TEST(NormalizeAddress, AddsTheWebPrefixOnlyWhereNeeded) {
   }
 }
 
+TEST(ResolveTypedAddress, OpensAddressesSearchesWordsAndRefusesScripts) {
+  using Kind = TypedAddress::Kind;
+  const std::string search = "https://www.baidu.com/s?wd=";
+  const struct {
+    const char* typed;
+    Kind kind;
+    std::string opened;
+  } cases[] = {
+      {"", Kind::Nothing, ""},
+      {" \t ", Kind::Nothing, ""},
+      {"www.example.com", Kind::Open, "http://www.example.com"},
+      {"  example.com/a b", Kind::Open, search + "example.com%2Fa%20b"},  // a blank: words
+      {" example.com ", Kind::Open, "http://example.com"},                 // blanks at the ends do not count
+      {"HTTPS://Example.com/a", Kind::Open, "HTTPS://Example.com/a"},
+      {"localhost", Kind::Open, "http://localhost"},
+      {"localhost:8080/x", Kind::Open, "http://localhost:8080/x"},
+      {"intranet:8080", Kind::Open, "http://intranet:8080"},
+      {"127.0.0.1:3000/slow?ms=1", Kind::Open, "http://127.0.0.1:3000/slow?ms=1"},
+      {"[::1]:80", Kind::Open, "http://[::1]:80"},
+      {"about:blank", Kind::Open, "about:blank"},
+      {"mailto:a@example.com", Kind::Open, "mailto:a@example.com"},
+      {"北京 天气", Kind::Open, search + "%E5%8C%97%E4%BA%AC%20%E5%A4%A9%E6%B0%94"},
+      {"天气", Kind::Open, search + "%E5%A4%A9%E6%B0%94"},
+      {"velnor", Kind::Open, search + "velnor"},
+      {"a+b=c&d", Kind::Open, search + "a%2Bb%3Dc%26d"},  // a search never becomes part of the query's syntax
+      {"c:\\pages\\a.html", Kind::Open, "c:\\pages\\a.html"},
+      {"/home/user/my page.html", Kind::Open, "/home/user/my page.html"},
+      {"javascript:alert(1)", Kind::Refused, ""},
+      {" JavaScript:alert(1)", Kind::Refused, ""},
+      {"java\tscript:alert(1)", Kind::Refused, ""},
+      {"javascript://%0aalert(1)", Kind::Refused, ""},
+  };
+  for (const auto& c : cases) {
+    const TypedAddress result = ResolveTypedAddress(c.typed);
+    EXPECT_EQ(result.kind, c.kind) << "typed: " << c.typed;
+    if (c.kind == Kind::Open) {
+      EXPECT_EQ(result.address, c.opened) << "typed: " << c.typed;
+    }
+  }
+}
+
 TEST(TabCaptionFromTitle, KeepsTenUnitsWholeAndCutsLongerTitlesToEleven) {
   const struct {
     std::string title;

@@ -17,16 +17,19 @@ TEST(SafeDownloadName, KeepsOnlyAPlainFileName) {
     const char* name;
   } cases[] = {
       {"report.pdf", "report.pdf"},
-      {"../../etc/passwd", "_.._etc_passwd"},
+      {"../../etc/passwd", "_._etc_passwd"},
       {"a/b\\c.txt", "a_b_c.txt"},
       {".bashrc", "bashrc"},
       {"  ", "download"},
       {"", "download"},
-      {"line\nbreak.txt", "line_break.txt"},
+      {"line\nbreak.txt", "line break.txt"},
       {"报告.doc", "报告.doc"},
+      // A right-to-left override would show "exe.txt" as "txt.exe".
+      {"invoice\u202Etxt.exe", "invoice txt.exe"},
+      {"\u202Ereport.pdf", "report.pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(SafeDownloadName(c.suggested), c.name) << c.suggested;
-  EXPECT_LE(SafeDownloadName(std::string(1000, 'x')).size(), 180u);
+  EXPECT_LE(SafeDownloadName(std::string(1000, 'x')).size(), 120u);
 }
 
 TEST(ReserveDownloadFile, NeverTakesAnExistingFile) {

@@ -161,9 +161,32 @@ TEST_F(HistoryTest, ExpiryKeepsWholeDays) {
   EXPECT_EQ(store_->HostsBetween(0, ToMicroseconds(Local(2024, 5, 1, 0))), std::vector<std::string>{"20-days"});
   store_->ExpireOlderThan(0, kNow);
   EXPECT_EQ(store_->HostsBetween(0, ToMicroseconds(kNow)), std::vector<std::string>{"today"});
-  store_->DeleteAll();
+  EXPECT_TRUE(store_->DeleteAll());
   EXPECT_EQ(store_->VisitCount(), 0);
   EXPECT_TRUE(Top()->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).empty());
+}
+
+TEST_F(HistoryTest, EveryChangeIsCountedSoAReaderCanTellItIsBehind) {
+  std::uint64_t seen = store_->ChangeCount();
+  const auto changed = [&] {
+    const bool grew = store_->ChangeCount() > seen;
+    seen = store_->ChangeCount();
+    return grew;
+  };
+  store_->RecordVisit("http://a.example/", "a", kNow);
+  EXPECT_TRUE(changed()) << "a visit";
+  store_->UpdateTitle("http://a.example/", "A");
+  EXPECT_TRUE(changed()) << "a late title";
+  store_->RecordVisit("about:blank", "", kNow);
+  EXPECT_FALSE(changed()) << "nothing recorded";
+  store_->ExpireOlderThan(20, kNow);
+  EXPECT_FALSE(changed()) << "nothing expired";
+  store_->ExpireOlderThan(0, kNow + std::chrono::hours(48));
+  EXPECT_TRUE(changed()) << "an expiry";
+  store_->RecordVisit("http://b.example/", "b", kNow);
+  changed();
+  EXPECT_TRUE(store_->DeleteAll());
+  EXPECT_TRUE(changed()) << "a deletion";
 }
 
 TEST_F(HistoryTest, LateTitlesGoToTheLatestVisitOnly) {
@@ -234,7 +257,7 @@ TEST(HistoryStoreDamage, ADamagedFileIsLeftAloneAndHistoryTurnsOff) {
   store->RecordVisit("http://x/", "x", kNow);
   store->UpdateTitle("http://x/", "y");
   store->ExpireOlderThan(20, kNow);
-  store->DeleteAll();
+  EXPECT_FALSE(store->DeleteAll());  // deleting in a store that is off is no success
   auto top = MakeRef<HistoryFolder>(HistorySource{store, [] { return kNow; }});
   EXPECT_TRUE(top->EnumObjects(SHCONTF_FOLDERS).empty());
   const std::string errors = ::testing::internal::GetCapturedStderr();
