@@ -32,9 +32,13 @@ build: deps
 run: build
 	@scripts/run-browser $(BUILD_DIR)/velnor $(SCREENSHOT)
 
+# The plain run also gives each fuzz target a short run (their build carries
+# the sanitizers already).
 test: build
 	@scripts/with-xvfb ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) --timeout 600
+ifneq ($(SANITIZE),1)
 	@$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
+endif
 
 bench: build
 	@scripts/with-xvfb bench/run $(BUILD_DIR)

@@ -1,5 +1,7 @@
 // Captions, status bar, command state and new windows, from the browsers' events.
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/gobject_ref.h"
 #include "platform/product.h"
@@ -147,15 +149,14 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
   Window().OpenTab(server.Url("/spam"), "spam");
   RunFor(std::chrono::milliseconds(500));
   EXPECT_EQ(Window().Tabs().Count(), 2);
+  std::vector<WeakRef<TWebBrowser>> opened;
+  BrowserOfTab(1)->OnNewWindow2.connect([&](TWebBrowser&, TWebBrowser*& made, bool&) { opened.emplace_back(made); });
   Click(GTK_WIDGET(BrowserOfTab(1)->View()), 60, 50);
-  // Until the tabs stop coming and going.
-  for (int count = -1; count != Window().Tabs().Count();) {
-    count = Window().Tabs().Count();
-    RunFor(std::chrono::milliseconds(700));
-  }
   // Each self-closing window closed its own tab and no other; the tab strip
   // and its rules still agree, and the browser goes on working.
-  RunUntil([&] { return Window().Tabs().Count() == 2; }, "every self-closing tab to go");
+  RunUntil([&] { return !opened.empty() && std::none_of(opened.begin(), opened.end(), [](auto& tab) { return bool(tab); }); },
+           "every self-closing tab to go");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), server.Url("/spam"));
   EXPECT_EQ(Window().Tabs().Count(), Window().PageControl.get_n_pages());
   EXPECT_EQ(Window().Tabs().ActiveIndex(), Window().PageControl.get_current_page());
