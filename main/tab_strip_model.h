@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the tab strip, apart from any widget: where a new page goes,
-// which page is active, and what closing the active page does. The window's
+// which page is active, and what closing a page does. The window's
 // notebook only shows what this model says.
 #include <algorithm>
 #include <vector>
@@ -37,15 +37,15 @@ class TabStripModel {
     if (index >= 0 && index < Count()) active_ = index;
   }
 
-  // What closing the active page does.
+  // What closing page `index` does.
   struct CloseDecision {
     bool keep_and_blank;  // the first page: kept, and shows a blank page
     int remove_index;     // the page to remove, or -1
-    int activate_index;   // the page to activate afterwards
+    bool active_goes;     // the active page goes: the page before it becomes active
   };
-  CloseDecision DecideCloseActive() const {
-    if (active_ <= 0) return {true, -1, active_};
-    return {false, active_, active_ - 1};
+  CloseDecision DecideClose(int index) const {
+    if (index <= 0 || index >= Count()) return {index == 0, -1, false};
+    return {false, index, index == active_};
   }
 
   // Removes a page that is not the first. Pages after it move left; when

@@ -221,19 +221,16 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
 
 void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {
   DiscardFailures([&] {
-    const int index = tabs_.IndexOf(&sheet);
-    if (index < 0) return;
-    if (index == 0) {
-      // The first tab is never removed.
+    const auto decision = tabs_.DecideClose(tabs_.IndexOf(&sheet));
+    if (decision.keep_and_blank) {
       if (TWebbrowser* first = sheet.Browser()) first->Navigate("about:blank");
       return;
     }
-    if (!sheet.Browser()) return;
-    const bool front = index == tabs_.ActiveIndex();
+    if (decision.remove_index < 0 || !sheet.Browser()) return;
     RemovePage(sheet);
     // The notebook may have moved to another page as the page went.
     ActivatePage(tabs_.ActiveIndex());
-    if (front) ShowFrontTab();
+    if (decision.active_goes) ShowFrontTab();
   });
 }
 

@@ -37,17 +37,16 @@ TEST_F(TabStripModelTest, ANewPageGoesRightAfterTheActiveOne) {
   EXPECT_EQ(model.ActiveIndex(), 1);
 }
 
-TEST_F(TabStripModelTest, ClosingAPageActivatesTheOneBefore) {
+TEST_F(TabStripModelTest, ClosingTheActivePageActivatesTheOneBefore) {
   Open(pages[1]);
   Open(pages[2]);
   Open(pages[3]);
   model.Activate(2);
-  const auto decision = model.DecideCloseActive();
+  const auto decision = model.DecideClose(2);
   EXPECT_FALSE(decision.keep_and_blank);
   EXPECT_EQ(decision.remove_index, 2);
-  EXPECT_EQ(decision.activate_index, 1);
+  EXPECT_TRUE(decision.active_goes);
   ASSERT_TRUE(model.Remove(decision.remove_index));
-  model.Activate(decision.activate_index);
   EXPECT_EQ(Order(), (std::vector<int>{0, 1, 3}));
   EXPECT_EQ(model.Active()->id, 1);
 }
@@ -55,18 +54,25 @@ TEST_F(TabStripModelTest, ClosingAPageActivatesTheOneBefore) {
 TEST_F(TabStripModelTest, TheFirstPageIsNeverRemoved) {
   Open(pages[1]);
   model.Activate(0);
-  const auto decision = model.DecideCloseActive();
-  EXPECT_TRUE(decision.keep_and_blank);
-  EXPECT_EQ(decision.remove_index, -1);
+  for (int active : {0, 1}) {
+    model.Activate(active);
+    const auto decision = model.DecideClose(0);
+    EXPECT_TRUE(decision.keep_and_blank);
+    EXPECT_EQ(decision.remove_index, -1);
+  }
   EXPECT_FALSE(model.Remove(0));
   EXPECT_EQ(model.Count(), 2);
+  EXPECT_EQ(model.DecideClose(7).remove_index, -1);  // no such page
+  EXPECT_FALSE(model.DecideClose(7).keep_and_blank);
 }
 
-TEST_F(TabStripModelTest, RemovingAnotherPageKeepsTheActivePageActive) {
+TEST_F(TabStripModelTest, ClosingAnotherPageKeepsTheActivePageActive) {
   Open(pages[1]);
   Open(pages[2]);
   Open(pages[3]);  // active: 3 at index 3
-  ASSERT_TRUE(model.Remove(1));
+  const auto decision = model.DecideClose(1);
+  EXPECT_FALSE(decision.active_goes);
+  ASSERT_TRUE(model.Remove(decision.remove_index));
   EXPECT_EQ(model.Active()->id, 3);
   EXPECT_EQ(model.IndexOf(&pages[3]), 2);
   EXPECT_EQ(model.IndexOf(&pages[1]), -1);
