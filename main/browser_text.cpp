@@ -22,6 +22,7 @@ void NormalizeAddress(std::string& address) {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The scheme of `text` in lower case ("" when it has none), read as the
 // engine reads it: tabs and line breaks inside an address do not count.
@@ -58,13 +59,15 @@ std::string SearchAddress(const std::string& words) {
   return std::string(settings::kSearchQueryPrefix) + escaped.get();
 }
 
+bool IsBlankAddress(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), IsBlankOrControl);
+}
+
 TypedAddress ResolveTypedAddress(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && (IsBlank(text[first]) || static_cast<unsigned char>(text[first]) < 0x20)) ++first;
-  while (last > first && (IsBlank(text[last - 1]) || static_cast<unsigned char>(text[last - 1]) < 0x20)) --last;
-  std::string address = text.substr(first, last - first);
-  if (address.empty()) return {};
+  const auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrControl).base();
+  if (first >= last) return {};
+  std::string address(first, last);
   const std::string scheme = SchemeOf(address);
   if (scheme == "javascript") return {TypedAddress::Kind::Refused, address};
   if (scheme == "about" || scheme == "mailto") return {TypedAddress::Kind::Open, address};

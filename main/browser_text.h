@@ -9,6 +9,10 @@ namespace velnor {
 // "/" (a local path) or holds "://" in any letter case. No trimming.
 void NormalizeAddress(std::string& address);
 
+// Whether `text` is empty once leading and trailing blanks and control
+// characters are left out.
+bool IsBlankAddress(const std::string& text);
+
 // What pressing Enter on `text` in the address box asks for. Blanks at
 // either end do not count. Scripts ("javascript:") are refused; "about:" and
 // "mailto:" addresses open as typed; words (text with a blank, or one word

@@ -289,8 +289,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void ConnectBrowser(TWebbrowser& browser);
   void InstallMouseOverSink(TWebBrowser& browser);
   // Shows what the tab in front remembers: its captions, address, buttons
-  // and status; the browser references follow it.
-  void ShowFrontTab();
+  // and status; the browser references follow it. The address replaces an
+  // edit in the box only when `end_address_edit`.
+  void ShowFrontTab(bool end_address_edit = false);
   // `browser` is the browser of the tab in front.
   bool IsFront(const TWebBrowser& browser) { return CurrentBrowser() == &browser; }
   void SetStatusOf(TWebbrowser& browser, const std::string& text);

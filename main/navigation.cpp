@@ -104,7 +104,7 @@ void TfrmMyBrowser::LoadInCurrentBrowser(const std::string& url) {
     TWebbrowser* browser = CurrentBrowser();
     if (!browser) return;
     // An entry that leads nowhere leaves the page as it is.
-    if (ResolveTypedAddress(url).kind == TypedAddress::Kind::Nothing) {
+    if (IsBlankAddress(url)) {
       ShowMessage("无法打开此项：找不到它指向的网页地址。");
       return;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "main/browser_text.h"
 #include "main/main_window.h"
 #include "platform/guard.h"
 #include "platform/product.h"
@@ -23,13 +24,6 @@ Pango::FontDescription TabFont(bool bold) {
   Pango::FontDescription font(kTabFont);
   font.set_weight(bold ? Pango::WEIGHT_BOLD : Pango::WEIGHT_NORMAL);
   return font;
-}
-
-// Leading and trailing blanks and control characters do not count.
-bool BlankAddress(const std::string& text) {
-  for (unsigned char c : text)
-    if (c > ' ') return false;
-  return true;
 }
 
 void DrawFallbackCloseGlyph(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y) {
@@ -151,7 +145,7 @@ void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == &sheet; });
 }
 
-void TfrmMyBrowser::ShowFrontTab() {
+void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   TWebbrowser* browser = CurrentBrowser();
   FActiveBrowser = browser;
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
@@ -165,7 +159,11 @@ void TfrmMyBrowser::ShowFrontTab() {
   SetForwardEnabled(browser->FCanGoForward);
   BtnStopNav.Tag = browser->FCanStop ? 0 : 1;
   StatusBar1.SetPanelText(browser->FStatusText);
-  SetAddressText(browser->DisplayAddress());
+  if (end_address_edit) {
+    ForceAddressText(browser->DisplayAddress());
+  } else {
+    SetAddressText(browser->DisplayAddress());
+  }
   CurrentPageTitle = browser->FTitle;
   // A tab without a title yet is known by its caption (the address it opened).
   std::string title = browser->FTitle;
@@ -209,7 +207,7 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     return nullptr;
   }
 
-  if (!BlankAddress(url)) {
+  if (!IsBlankAddress(url)) {
     WeakRef<TWebbrowser> opened(browser);
     browser->Navigate(url);
     WBWaitReady(browser);
@@ -242,11 +240,9 @@ void TfrmMyBrowser::CloseTab1Click(Gtk::Widget*) {
 
 void TfrmMyBrowser::PageControlChange() {
   DiscardFailures([this] {
-    ShowFrontTab();
-    TWebbrowser* browser = CurrentBrowser();
     // Going to another tab ends any edit in the address box.
-    if (browser) ForceAddressText(browser->DisplayAddress());
-    WBFocus(browser);
+    ShowFrontTab(true);
+    WBFocus(CurrentBrowser());
   });
 }
 

@@ -118,25 +118,23 @@ class TWebBrowser::Engine {
         }
         self->finishing_ = true;
         const int generation = self->load_generation_;
+        // A page too busy to answer completes without its word, on the engine's.
         self->title_deadline_ = Glib::signal_timeout().connect(
             [alive, generation, uri] {
-              if (TWebBrowser* browser = alive.get()) browser->FinishWithoutTitle(generation, uri);
+              if (TWebBrowser* browser = alive.get())
+                browser->FinishWithTitle(generation, uri, Text(webkit_web_view_get_title(browser->view_)));
               return false;
             },
             kTitleAnswerMs);
         self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](JSCValue* result) {
           TWebBrowser* browser = alive.get();
-          if (!browser || !browser->finishing_ || browser->load_generation_ != generation) return;
-          if (!browser->title_reported_) {
-            std::string title;
-            if (result && jsc_value_is_string(result)) {
-              GCharPtr text(jsc_value_to_string(result));
-              title = text ? text.get() : "";
-            }
-            browser->ReportTitle(title.empty() ? uri : title);
-            if (!alive) return;
+          if (!browser) return;
+          std::string title;
+          if (result && jsc_value_is_string(result)) {
+            GCharPtr text(jsc_value_to_string(result));
+            title = text ? text.get() : "";
           }
-          browser->Complete(uri);
+          browser->FinishWithTitle(generation, uri, title);
         });
         break;
       }
@@ -373,11 +371,11 @@ void TWebBrowser::ShowAddress(bool changed) {
   if (changed) ReportFailures([&] { OnAddressChange.emit(*this, address_.Shown()); });
 }
 
-void TWebBrowser::FinishWithoutTitle(int generation, const std::string& uri) {
+void TWebBrowser::FinishWithTitle(int generation, const std::string& uri, const std::string& title) {
+  // Only the first of the page's answer and the deadline, for this load.
   if (!finishing_ || load_generation_ != generation) return;
   WeakRef<TWebBrowser> alive(this);
   if (!title_reported_) {
-    const std::string title = view_ ? Text(webkit_web_view_get_title(view_)) : "";
     ReportTitle(title.empty() ? uri : title);
     if (!alive) return;
   }

@@ -135,8 +135,9 @@ class TWebBrowser : public Gtk::Box {
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
   void ShowAddress(bool changed);
-  // The title question got no answer in time: complete without it.
-  void FinishWithoutTitle(int generation, const std::string& uri);
+  // Completes load `generation` once its title is known (the page's answer,
+  // or the engine's title when the page did not answer in time).
+  void FinishWithTitle(int generation, const std::string& uri, const std::string& title);
 
   LifetimeToken lifetime_;
   WebKitWebView* view_ = nullptr;  // this box's child
