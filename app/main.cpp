@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,26 +117,34 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
       100);
 }
 
-// Prints one line on standard output the first time every page is complete:
-// checked on each completed document, and now and then besides.
+// Prints one line on standard output once every tab open now has completed
+// its page (for the benchmarks).
 void ReportWhenComplete(velnor::TfrmMyBrowser& window) {
-  auto reported = std::make_shared<bool>(false);
-  auto check = [&window, reported] {
-    if (*reported || !AllPagesComplete(window) || !window.FActiveBrowser || !window.FActiveBrowser->Document())
-      return;
-    *reported = true;
+  struct Progress {
+    std::set<const velnor::TWebBrowser*> completed;
+    bool reported = false;
+  };
+  auto progress = std::make_shared<Progress>();
+  std::vector<velnor::TWebBrowser*> browsers;
+  for (int i = 0; i < window.Tabs().Count(); ++i)
+    if (velnor::TTabSheet* sheet = window.SheetOfTab(i); sheet && sheet->Browser()) browsers.push_back(sheet->Browser());
+  const std::size_t expected = browsers.size();
+  auto check = [&window, progress, expected] {
+    if (progress->reported || progress->completed.size() < expected || !AllPagesComplete(window)) return;
+    progress->reported = true;
     std::printf("COMPLETE\n");
     std::fflush(stdout);
   };
-  window.WebBrowser1->OnDocumentComplete.connect(
-      sigc::track_obj([check](velnor::TWebBrowser&, const void*, const std::string&) { check(); }, window));
-  Glib::signal_timeout().connect(sigc::track_obj(
-                                     [check, reported] {
-                                       check();
-                                       return !*reported;
-                                     },
-                                     window),
-                                 50);
+  for (velnor::TWebBrowser* browser : browsers) {
+    // A page may have completed already (the home page, while the window was made).
+    if (!browser->Busy() && browser->Document()) progress->completed.insert(browser);
+    browser->OnDocumentComplete.connect(
+        sigc::track_obj([progress, check](velnor::TWebBrowser& sender, const void*, const std::string&) {
+          progress->completed.insert(&sender);
+          check();
+        }, window));
+  }
+  check();
 }
 
 }  // namespace
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
 
   auto& app = velnor::Application::Instance();
   app.Initialize(argc, argv);
+  // The first web process starts while the window is built.
+  velnor::StartFirstWebProcess();
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");
   const CommandLine line = ReadCommandLine(argc, argv);
@@ -161,18 +172,9 @@ int main(int argc, char** argv) {
       app.Terminate();
       return true;
     });
+    // The addresses load side by side; the window comes up with the last in front.
+    window->OpenTabs(line.addresses);
     velnor::ShowAnimated(*window);
-
-    if (!line.addresses.empty()) {
-      Glib::signal_idle().connect_once([&window, &line] {
-        // The home page first, so its title lands on its own tab.
-        velnor::WBWaitReady(window->WebBrowser1);
-        for (const std::string& address : line.addresses) {
-          if (velnor::Application::Instance().Terminated()) break;
-          window->OpenTab(address, address);
-        }
-      });
-    }
     if (!line.screenshot.empty())
       ScreenshotWhenComplete(*window, line.screenshot, line.screenshot_wait_seconds, exit_status);
     if (line.report_complete) ReportWhenComplete(*window);

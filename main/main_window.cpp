@@ -300,6 +300,9 @@ void TfrmMyBrowser::FormCreate() {
     FillCaptionTable();
     ApplyCaptions();
     SetFloatingPointControl();
+    // The first page starts loading before the menus are built.
+    FActiveBrowser = WebBrowser1;
+    WebBrowser1->GoHome();
     // Visits older than the days to keep go before the menu lists them.
     if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(browser_settings::ReadHistoryDays());
     FHistoryMenu = std::make_unique<THistoryMenu>();
@@ -315,8 +318,6 @@ void TfrmMyBrowser::FormCreate() {
     FFavoritesMenu->Webbrowser = WebBrowser1;
     FFavoritesMenu->FavoritesRootItem = &MnFavori.Submenu;
     FFavoritesMenu->BuildMenu();
-    FActiveBrowser = WebBrowser1;
-    WebBrowser1->GoHome();
     LoadTypedUrls([this](const std::string& address) { CmbURL.append(address); });
     MuteNavigationSound();
   });

@@ -161,6 +161,10 @@ class TfrmMyBrowser : public Gtk::Window {
   // --- tabs ---
   TWebbrowser* CurrentBrowser();
   TTabSheet* OpenTab(const std::string& url, const std::string& caption);
+  // Opens each address in a tab of its own, in order after the active tab,
+  // without waiting for any of them: they load side by side, and the last
+  // one ends in front.
+  void OpenTabs(const std::vector<std::string>& addresses);
   void CloseTab1Click(Gtk::Widget* sender);
   // Closes one tab: the first tab stays and shows a blank page; when the
   // tab in front goes, the one before it comes to the front.
@@ -298,6 +302,11 @@ class TfrmMyBrowser : public Gtk::Window {
   void SetStopOf(TWebbrowser& browser, bool can_stop);
   void ActivatePage(int index);
   void RemovePage(TTabSheet& sheet);
+  // A new page with its browser after page `after`, not brought to the front
+  // and not loading yet; null when it could not be made.
+  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption);
+  // An open tab whose web process a new tab opening `url` may share, or null.
+  TWebbrowser* ProcessHostFor(const std::string& url);
   Gtk::Widget& MakeTabLabel(TTabSheet& sheet);
   bool OnTabStripPress(GdkEventButton* event);
   void SetCaption(const std::string& caption);

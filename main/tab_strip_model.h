@@ -27,8 +27,13 @@ class TabStripModel {
 
   // A new page goes directly after the active one. The active page stays
   // active; the caller activates the new page when it is ready.
-  int InsertAfterActive(Page* page) {
-    const int at = std::min(active_ + 1, Count());
+  int InsertAfterActive(Page* page) { return InsertAfter(active_, page); }
+
+  // A new page directly after page `index` (after the active one when
+  // `index` is no page): pages opened together keep their order.
+  int InsertAfter(int index, Page* page) {
+    if (index < 0 || index >= Count()) index = active_;
+    const int at = std::clamp(index + 1, 0, Count());
     pages_.insert(pages_.begin() + at, page);
     return at;
   }

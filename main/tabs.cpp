@@ -4,7 +4,9 @@
 #include <gtkmm/settings.h>
 #include <pangomm/layout.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
@@ -172,28 +174,34 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   SetCaption(title.empty() ? CaptionTable.ProductName : title + " - " + CaptionTable.ProductName);
 }
 
-TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& caption) {
+TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
+  std::vector<ProcessChoice<TWebbrowser>::Candidate> candidates;
+  for (int i = 0; i < tabs_.Count(); ++i)
+    if (TTabSheet* sheet = tabs_.At(i))
+      if (TWebbrowser* browser = sheet->Browser(); browser && browser->CanShareProcessFor(url))
+        candidates.push_back({browser, &browser->Process(), browser->ProcessShareCount()});
+  return ProcessChoice<TWebbrowser>::Pick(candidates, std::thread::hardware_concurrency());
+}
+
+TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption) {
   TTabSheet* sheet = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
-  TWebbrowser* browser = nullptr;
   try {
-    const int index = tabs_.InsertAfterActive(sheet);
+    const int index = tabs_.InsertAfter(after, sheet);
     switching_from_code_ = true;
     PageControl.insert_page(*sheet, MakeTabLabel(*sheet), index);
     switching_from_code_ = false;
     sheet->SetCaption(caption);
-    browser = Gtk::make_managed<TWebbrowser>(*this);
+    auto* browser = Gtk::make_managed<TWebbrowser>(*this);
     sheet->pack_start(*browser, Gtk::PACK_EXPAND_WIDGET);
     browser->SetSilent(false);
     browser->SetVisible(true);
     sheet->show();
-    ActivatePage(tabs_.IndexOf(sheet));
     ConnectBrowser(*browser);
     browser->FCanGoForward = false;
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
-    // The new tab is the one in front from now on: what acts on "the page"
-    // acts on it, also while it loads.
-    ShowFrontTab();
+    // A tab of a site that is open already may run in that site's web process.
+    if (!IsBlankAddress(url)) browser->ChooseProcess(ProcessHostFor(url), url);
   } catch (...) {
     // Undo the half-built page.
     switching_from_code_ = false;
@@ -206,8 +214,18 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     }
     return nullptr;
   }
+  return sheet;
+}
 
-  if (!IsBlankAddress(url)) {
+TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& caption) {
+  TTabSheet* sheet = AddTab(tabs_.ActiveIndex(), url, caption);
+  if (!sheet) return nullptr;
+  TWebbrowser* browser = sheet->Browser();
+  // The new tab is the one in front from now on: what acts on "the page"
+  // acts on it, also while it loads.
+  ActivatePage(tabs_.IndexOf(sheet));
+  ShowFrontTab();
+  if (browser && !IsBlankAddress(url)) {
     WeakRef<TWebbrowser> opened(browser);
     browser->Navigate(url);
     WBWaitReady(browser);
@@ -215,6 +233,27 @@ TTabSheet* TfrmMyBrowser::OpenTab(const std::string& url, const std::string& cap
     if (!opened) return nullptr;
   }
   return sheet;
+}
+
+void TfrmMyBrowser::OpenTabs(const std::vector<std::string>& addresses) {
+  std::vector<std::pair<WeakRef<TWebbrowser>, std::string>> loads;
+  TTabSheet* last = nullptr;
+  for (const std::string& address : addresses) {
+    // Each after the one before it, none in front until all are open, so
+    // only the last is shown while it loads.
+    TTabSheet* sheet = AddTab(last ? tabs_.IndexOf(last) : tabs_.ActiveIndex(), address, address);
+    if (!sheet) continue;
+    last = sheet;
+    if (!IsBlankAddress(address)) loads.emplace_back(WeakRef<TWebbrowser>(sheet->Browser()), address);
+  }
+  if (!last) return;
+  ActivatePage(tabs_.IndexOf(last));
+  ShowFrontTab();
+  // The page in front loads first, the others after it in their order, all
+  // side by side.
+  if (!loads.empty()) std::rotate(loads.begin(), loads.end() - 1, loads.end());
+  for (auto& [browser, address] : loads)
+    if (TWebbrowser* alive = browser.get()) alive->Navigate(address);
 }
 
 void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {

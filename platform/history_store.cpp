@@ -179,10 +179,36 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
   if (created != SQLITE_OK) {
     ReportOnce("cannot set up " + file_.string() + ": " + message);
     db_.reset();
+    return;
   }
+  // A commit in the write-ahead log does not wait for the disk; copying the
+  // log into the database does, so a thread of its own does that (this
+  // replaces the copy SQLite would make inside a commit).
+  sqlite3_wal_hook(
+      db_.get(),
+      [](void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<HistoryStore*>(self)->CheckpointInBackground();
+        return SQLITE_OK;
+      },
+      this);
 }
 
 HistoryStore::~HistoryStore() = default;
+
+void HistoryStore::CheckpointInBackground() {
+  if (checkpoint_.valid() && checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  checkpoint_ = std::async(std::launch::async, [file = file_] {
+    sqlite3* db = nullptr;
+    // A copy that fails loses nothing: the log keeps the visits, and the
+    // next copy (or closing the store) tries again.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 3000);
+      // (As a statement, so that the connection first reads the database and sees its log.)
+      sqlite3_exec(db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+  });
+}
 
 std::filesystem::path HistoryStore::DefaultFile() { return paths::DataDir() / "history.sqlite"; }
 

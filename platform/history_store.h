@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ class HistoryStore {
   // Titles are cut to this many bytes, at a character boundary.
   static constexpr std::size_t kMaxTitleBytes = 2 * 1024;
   static constexpr int kDefaultDaysToKeep = 20;
+  // Pages of the write-ahead log after which it is copied into the database.
+  static constexpr int kCheckpointPages = 1000;
 
   // Opens (creating when missing) the store at `file`. Never throws.
   explicit HistoryStore(std::filesystem::path file);
@@ -80,6 +83,11 @@ class HistoryStore {
                           const std::function<void(const Page&)>& visit);
   // Number of visit rows (for tests and tools).
   std::int64_t VisitCount();
+  // Waits for a copy of the log into the database that is running (for
+  // tests and tools).
+  void WaitForCheckpoint() {
+    if (checkpoint_.valid()) checkpoint_.wait();
+  }
 
   // The host a visit of `url` is filed under: the lower-case host name, or ""
   // for local files and addresses without a host.
@@ -97,11 +105,16 @@ class HistoryStore {
   // Handles a failed step or prepare: damage makes the store unusable.
   void Failed(int code, const char* what);
   void ReportOnce(const std::string& message);
+  // Copies the write-ahead log into the database on another thread, unless
+  // a copy is running already.
+  void CheckpointInBackground();
 
   std::filesystem::path file_;
   std::unique_ptr<sqlite3, DbCloser> db_;
   bool reported_ = false;
   std::uint64_t change_count_ = 0;
+  // The running copy of the log; waited for before the store closes.
+  std::future<void> checkpoint_;
 };
 
 }  // namespace velnor::platform

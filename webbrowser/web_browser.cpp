@@ -12,6 +12,7 @@
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/page_scripts.h"
+#include "webbrowser/process_sharing.h"
 #include "webbrowser/web_context.h"
 
 namespace velnor {
@@ -34,11 +35,9 @@ void RecordVisit(const std::string& uri, const std::string& title) {
   });
 }
 
-// A title that arrives later goes the same way, so it follows its visit.
+// A title that arrives later goes to its visit; the writer spaces the writes.
 void UpdateVisitTitle(const std::string& uri, const std::string& title) {
-  Glib::signal_idle().connect_once([uri, title] {
-    if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, title);
-  });
+  if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, title);
 }
 
 std::string HostOf(const std::string& uri) {
@@ -92,6 +91,7 @@ class TWebBrowser::Engine {
         self->reported_title_.clear();
         self->visit_recorded_ = false;
         self->last_location_ = uri;
+        self->FollowProcess(uri);
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
         if (!alive) return;
@@ -162,7 +162,7 @@ class TWebBrowser::Engine {
     } else if (self->visit_recorded_) {
       // A title that comes after the page was recorded still goes to its
       // visit, even when the next page has started loading meanwhile.
-      UpdateVisitTitle(self->last_location_, title);
+      self->title_writer_.Update(self->last_location_, title);
     }
     self->ReportTitle(title);
   }
@@ -225,6 +225,10 @@ class TWebBrowser::Engine {
       if (uri && *uri) target->Navigate(uri);
       return nullptr;
     }
+    // The new window's page runs in the opener's process, whatever its site:
+    // from now on that process is no other tab's.
+    self->process_->offered = false;
+    target->process_ = self->process_;
     target->MakeView(view);
     return GTK_WIDGET(target->view_);
   }
@@ -273,7 +277,7 @@ class TWebBrowser::Engine {
   }
 };
 
-TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(UpdateVisitTitle) {
   set_hexpand(true);
   set_vexpand(true);
   crash_notice_.set_text("此网页的进程意外终止。按 F5 或“刷新”按钮重新载入。");
@@ -312,8 +316,14 @@ TWebBrowser* TWebBrowser::FromView(WebKitWebView* view) {
 }
 
 WebKitWebView* TWebBrowser::View() {
-  if (!view_) MakeView(nullptr);
+  if (!view_) MakeUnrelatedView();
   return view_;
+}
+
+void TWebBrowser::MakeUnrelatedView() {
+  // The web process started early for the first page, while there is one.
+  GObjectRef<WebKitWebView> first = TakeFirstWebProcess();
+  MakeView(first.get());
 }
 
 void TWebBrowser::MakeView(WebKitWebView* related) {
@@ -485,7 +495,40 @@ void TWebBrowser::Navigate(const std::string& url) {
   // An address the user asked for may be a download: that is the user's gesture.
   downloads_since_gesture_ = 0;
   ShowAddress(address_.Requested(uri));
+  // A view that has shown only blank pages serves the site it now opens.
+  if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
   if (alive) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
+}
+
+bool TWebBrowser::CanShareProcessFor(const std::string& uri) const {
+  return view_ && process_->Serves(SiteOf(uri));
+}
+
+void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
+  if (view_) return;
+  if (host && host != this) process_ = host->process_;
+  if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
+  if (host && host != this) {
+    MakeView(host->View());
+  } else {
+    MakeUnrelatedView();
+  }
+}
+
+void TWebBrowser::FollowProcess(const std::string& committed_uri) {
+  const auto site = SiteOf(committed_uri);
+  if (site && site->empty()) return;  // a blank page goes anywhere
+  if (!site) {
+    // A page of no site (data:, other schemes) keeps its process to itself.
+    if (process_->offered) process_ = std::make_shared<ProcessGroup>(ProcessGroup{"", false});
+    return;
+  }
+  if (process_->site.empty()) {
+    process_->site = *site;
+  } else if (process_->site != *site) {
+    // The engine moves a page that goes to another site into another process.
+    process_ = std::make_shared<ProcessGroup>(ProcessGroup{*site, process_->offered});
+  }
 }
 
 void TWebBrowser::GoHome() {

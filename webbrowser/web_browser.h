@@ -20,6 +20,8 @@
 #include "webbrowser/displayed_address.h"
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
+#include "webbrowser/process_sharing.h"
+#include "webbrowser/visit_title_writer.h"
 
 namespace velnor {
 
@@ -112,6 +114,18 @@ class TWebBrowser : public Gtk::Box {
   WebKitWebView* View();
   bool HasView() const { return view_ != nullptr; }
 
+  // Whether a new tab opening `uri` may run in this control's web process:
+  // the process serves that site, or nothing but blank pages yet.
+  bool CanShareProcessFor(const std::string& uri) const;
+  // Makes the view of a tab about to open `uri`: in `host`'s web process
+  // when given, else in a process of its own; either way that process now
+  // serves the site of `uri`. Only before the view exists.
+  void ChooseProcess(TWebBrowser* host, const std::string& uri);
+  // The web process this control's view runs in, as far as the browser
+  // knows, and how many controls share it.
+  const ProcessGroup& Process() const { return *process_; }
+  long ProcessShareCount() const { return process_.use_count(); }
+
   // Runs a function of the page scripts' isolated world with `arguments`
   // (a GVariant a{sv}, floating or owned; may be null). Results are ignored.
   void RunPageFunction(const char* body, GVariant* arguments);
@@ -127,6 +141,7 @@ class TWebBrowser : public Gtk::Box {
   class Engine;
   friend class Engine;
   void MakeView(WebKitWebView* related);
+  void MakeUnrelatedView();
   void NewDocument();
   void ReportTitle(const std::string& title);
   // The top-level page is complete: history, status, document complete.
@@ -135,6 +150,8 @@ class TWebBrowser : public Gtk::Box {
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
   void ShowAddress(bool changed);
+  // Keeps the record of the web process in step with a committed page.
+  void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,
   // or the engine's title when the page did not answer in time).
   void FinishWithTitle(int generation, const std::string& uri, const std::string& title);
@@ -145,11 +162,13 @@ class TWebBrowser : public Gtk::Box {
   GObjectRef<WebKitUserContentManager> content_;
   RefPtr<TDocument> document_;
   std::unique_ptr<BrowserWindows> windows_;
+  std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
   Gtk::Label crash_notice_;
   std::string last_location_;  // kept when the web process goes away
   DisplayedAddress address_;
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered
+  VisitTitleWriter title_writer_;  // late titles to the history, spaced
   int downloads_since_gesture_ = 0;
   bool silent_ = false;
   bool committed_ = false;     // the current load has committed

@@ -7,7 +7,10 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gobject_ref.h"
 #include "platform/paths.h"
@@ -75,6 +78,35 @@ SandboxProbe& Probe() {
   return probe;
 }
 
+// Each web process gives back what it can (caches, memory its pages freed)
+// once it holds more than a fifth of 1 GiB, and more once above half of it,
+// looking every 5 s (each look reads the process's memory map, which costs
+// more the more often): most of what background tabs keep after their load.
+constexpr unsigned kWebProcessMemoryLimitMiB = 1024;
+constexpr double kReleaseCachesAbove = 0.2;
+constexpr double kReleaseEverythingAbove = 0.5;
+constexpr double kMemoryCheckSeconds = 5.0;
+
+WebKitMemoryPressureSettings* WebProcessMemorySettings() {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, kWebProcessMemoryLimitMiB);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAbove);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, kReleaseCachesAbove);
+  webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryCheckSeconds);
+  return settings;
+}
+
+// Without a graphics processor the engine composites pages through a
+// software GL renderer: that costs each shown page about 80 MB and keeps a
+// processor busy for seconds after each load. Painting without compositing
+// is much cheaper there; with a graphics processor the engine's choice stays.
+bool HasGraphicsProcessor() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
 struct EngineContext {
   GObjectRef<WebKitWebContext> context;
   GObjectRef<WebKitSettings> settings;
@@ -88,7 +120,13 @@ struct EngineContext {
     auto manager = GObjectRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
         "base-data-directory", (data / "site-data").c_str(), "base-cache-directory", (cache / "engine").c_str(),
         nullptr));
-    context = GObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    // Tabs of one site share a web process; a page that goes to another site
+    // moves to a process of its own, so sharing never mixes sites.
+    std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)> memory(
+        WebProcessMemorySettings(), &webkit_memory_pressure_settings_free);
+    context = GObjectRef<WebKitWebContext>::Adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+        WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(), "process-swap-on-cross-site-navigation-enabled",
+        TRUE, "memory-pressure-settings", memory.get(), nullptr)));
 
     std::string why_not;
     sandboxed = Probe().Answer(why_not);
@@ -110,12 +148,19 @@ struct EngineContext {
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_default_charset(settings.get(), "GB18030");
+    if (!HasGraphicsProcessor())
+      webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 };
 
 EngineContext& Engine() {
   static EngineContext engine;
   return engine;
+}
+
+GObjectRef<WebKitWebView>& FirstProcessView() {
+  static GObjectRef<WebKitWebView> view;
+  return view;
 }
 
 }  // namespace
@@ -125,5 +170,15 @@ WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }
 
 void StartWebSandboxProbe() { Probe().Start(); }
+
+void StartFirstWebProcess() {
+  if (FirstProcessView()) return;
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
+                                            SharedWebSettings(), nullptr));
+  FirstProcessView() = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+  webkit_web_view_load_uri(view, "about:blank");
+}
+
+GObjectRef<WebKitWebView> TakeFirstWebProcess() { return std::exchange(FirstProcessView(), {}); }
 
 }  // namespace velnor

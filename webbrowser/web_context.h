@@ -4,6 +4,8 @@
 // settings all views use.
 #include <webkit2/webkit2.h>
 
+#include "platform/gobject_ref.h"
+
 namespace velnor {
 
 // Created on first use. The sandbox is decided then, before any web process
@@ -13,6 +15,14 @@ WebKitSettings* SharedWebSettings();
 
 // True when the web processes run inside the sandbox.
 bool WebSandboxEnabled();
+
+// Starts the first web process now, while the window is being built: a view
+// that nobody shows loads a blank page. The first browser control to make
+// its view takes that process over (see TakeFirstWebProcess).
+void StartFirstWebProcess();
+// The view that started the first web process, once; empty afterwards or
+// when none was started. A view made related to it runs in that process.
+GObjectRef<WebKitWebView> TakeFirstWebProcess();
 
 // Starts trying the sandbox in the background, so that its answer is ready by
 // the time the engine starts; optional, and only useful early in start-up.

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "main/browser_text.h"
 #include "platform/product.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -148,6 +149,39 @@ TEST_F(MainWindowTest, ANewTabIsTheOneActedOnWhileItLoads) {
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(active_during_load, sheet->Browser());
   EXPECT_EQ(favorites_during_load, sheet->Browser());
+}
+
+TEST_F(MainWindowTest, AddressesOpenedTogetherLoadSideBySideInOrderWithTheLastInFront) {
+  Start();
+  // The first page's server holds its answer far longer than the test runs.
+  const std::string held = server.Url("/slow?ms=120000&t=held");
+  const std::string two = server.Url("/title?t=two");
+  // Another site (localhost, not 127.0.0.1): it runs in a process of its own.
+  const std::string three = "http://localhost:" + std::to_string(server.Port()) + "/title?t=three";
+  Window().OpenTabs({held, two, three});
+
+  ASSERT_EQ(Window().Tabs().Count(), 4);
+  EXPECT_EQ(TabCaption(1), held);
+  EXPECT_EQ(TabCaption(2), two);
+  EXPECT_EQ(TabCaption(3), three);
+  EXPECT_EQ(Window().PageControl.get_current_page(), 3);
+  EXPECT_EQ(Window().FActiveBrowser.get(), BrowserOfTab(3));
+
+  // The later tabs complete while the first one still waits for its answer.
+  RunUntil([&] { return TabCaption(2) == TabCaptionFromTitle("two") && TabCaption(3) == TabCaptionFromTitle("three") &&
+                        !BrowserOfTab(2)->Busy() && !BrowserOfTab(3)->Busy(); },
+           "the second and third tabs to complete");
+  EXPECT_TRUE(BrowserOfTab(1)->Busy());
+  EXPECT_EQ(Evaluate(BrowserOfTab(2), "document.title"), "two");
+  EXPECT_EQ(Evaluate(BrowserOfTab(3), "document.title"), "three");
+  // Only the tab in front speaks for the window.
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), three);
+  EXPECT_EQ(Window().get_title(), "three - Velnor浏览器2011 V1.1");
+
+  // The home tab, whose process the first tab shares, still goes anywhere.
+  Window().WebBrowser1->Navigate(server.Url("/title?t=home-again"));
+  EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home tab's next page"));
+  EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home-again");
 }
 
 // --- the drawn tab strip and presses on it ---

@@ -271,5 +271,19 @@ TEST(HistoryStoreDamage, ADamagedFileIsLeftAloneAndHistoryTurnsOff) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "said once: " << errors;
 }
 
+TEST_F(HistoryTest, TheLogIsCopiedIntoTheDatabaseBesideTheWritesAndNothingIsLost) {
+  const fs::path file = dir_ / "history.sqlite";
+  const auto size_before = fs::file_size(file);
+  // Enough visits to fill the write-ahead log past the size that starts a copy.
+  const std::string title(400, 't');
+  for (int i = 0; i < 3000; ++i)
+    store_->RecordVisit("http://site" + std::to_string(i) + ".example/page", title, kNow);
+  store_->WaitForCheckpoint();
+  EXPECT_GT(fs::file_size(file), size_before + 512 * 1024) << "the visits reached the database file itself";
+  // Another reader sees every visit while the store is still open.
+  HistoryStore reader(file);
+  EXPECT_EQ(reader.VisitCount(), 3000);
+}
+
 }  // namespace
 }  // namespace velnor

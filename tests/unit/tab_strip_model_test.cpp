@@ -37,6 +37,19 @@ TEST_F(TabStripModelTest, ANewPageGoesRightAfterTheActiveOne) {
   EXPECT_EQ(model.ActiveIndex(), 1);
 }
 
+TEST_F(TabStripModelTest, PagesOpenedTogetherKeepTheirOrder) {
+  Open(pages[1]);
+  model.Activate(0);
+  // Three pages after page 0, each after the one before, none activated.
+  int after = model.ActiveIndex();
+  for (int i = 2; i <= 4; ++i) after = model.InsertAfter(after, &pages[i]);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 4, 1}));
+  EXPECT_EQ(model.ActiveIndex(), 0);
+  // A place that is no page stands for the active one.
+  model.InsertAfter(-1, &pages[5]);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 5, 2, 3, 4, 1}));
+}
+
 TEST_F(TabStripModelTest, ClosingTheActivePageActivatesTheOneBefore) {
   Open(pages[1]);
   Open(pages[2]);

@@ -1,0 +1,168 @@
+"""The browsing benchmark: start-up, memory, many tabs and idle, each figure a
+ratio to the bare program in the same run.
+
+Velnor and bare_view run interleaved, with fresh profiles, against the same two
+pages of the loopback server:
+  - one small page (1 KB) given on the command line: the time from spawn to its
+    load, and the PSS of the process tree 3 s later;
+  - ten tabs of one large page (about 2 MB: 150 text sections, a table, 40
+    images, a little script at DOMContentLoaded) given on the command line: the
+    time to the tenth load, the PSS of the tree 3 s later, and the processor
+    time the tree uses in the 10 s after that.
+Velnor runs with no home page set, as a user's first start does.
+"""
+
+import random
+import statistics
+import struct
+import time
+import zlib
+
+from benchlib import (CLOCK_TICKS, describe_processes, fmt_stats, load_average, memory_of, report_failures, say)
+
+SETTLE = 3.0  # seconds between the last load and the memory sample
+IDLE_WINDOW = 10.0  # seconds of the idle measurement, right after the memory sample
+TABS = 10
+IMAGES = 40
+SECTIONS = 150
+
+# Ratios to the bare program that Velnor must stay within.
+TARGETS = {
+    "start-up to first load": 0.95,
+    "1 tab memory": 0.95,
+    "10 tabs: time to the 10th load": 0.60,
+    "10 tabs memory": 0.75,
+    "idle after 10 tabs": 1.5,
+}
+
+WORDS = ("browser page engine window tab history favorite address memory process render layout "
+         "paint network cache script style table image section paragraph text 浏览器 网页 收藏夹 "
+         "历史记录 地址 标签页 内存 进程").split()
+
+
+def png(width, height, rgb):
+    """A plain one-colour PNG."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def small_page():
+    body = "".join(f"<p>Paragraph {i}: a short line of text on a small local page.</p>\n" for i in range(16))
+    page = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Small page</title></head>\n"
+            f"<body><h1>Small page</h1>\n{body}</body></html>\n")
+    return page.encode()
+
+
+def large_page():
+    rng = random.Random(20261216)
+    parts = ["<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Large page</title>\n",
+             "<style>section{margin:1em 0} td{border:1px solid #ccc;padding:2px} img{margin:2px}</style>\n",
+             "<script>document.addEventListener('DOMContentLoaded', () => {\n"
+             "  const n = document.querySelectorAll('section').length;\n"
+             "  document.getElementById('summary').textContent = n + ' sections';\n"
+             "});</script></head>\n<body><h1>Large page</h1><p id=\"summary\"></p>\n"]
+    for i in range(IMAGES):
+        parts.append(f"<img src=\"img{i}.png\" width=\"64\" height=\"64\" alt=\"image {i}\">")
+    parts.append("\n<table>\n")
+    for row in range(400):
+        cells = "".join(f"<td>{rng.choice(WORDS)} {row * 6 + col}</td>" for col in range(6))
+        parts.append(f"<tr>{cells}</tr>\n")
+    parts.append("</table>\n")
+    for s in range(SECTIONS):
+        parts.append(f"<section><h2>Section {s}</h2>\n")
+        for _ in range(10):
+            parts.append("<p>" + " ".join(rng.choice(WORDS) for _ in range(180)) + "</p>\n")
+        parts.append("</section>\n")
+    parts.append("</body></html>\n")
+    return "".join(parts).encode()
+
+
+def pages():
+    """The files this benchmark serves: {name: bytes}."""
+    files = {"small.html": small_page(), "large.html": large_page()}
+    for i in range(IMAGES):
+        files[f"img{i}.png"] = png(64, 64, (40 + i * 5, 120, 200 - i * 4))
+    return files
+
+
+def run(ws, build, rounds):
+    velnor = f"{build}/velnor"
+    bare = f"{build}/bench/bare_view"
+    small = ws.url("small.html")
+    tabs = [ws.url(f"large.html?tab={i}") for i in range(1, TABS + 1)]
+    programs = [("velnor", [velnor, "--report-complete"]), ("bare", [bare])]
+    figures = {name: {key: [] for key in TARGETS} for name, _ in programs}
+    idle_seconds = {name: [] for name, _ in programs}
+    shapes = {}
+    failures = []
+    size = len(ws.read("large.html")) / 1e6
+    say(f"1. Browsing: Velnor against the bare program, {rounds} rounds, interleaved, one warm-up round first")
+    say(f"   small page {len(ws.read('small.html'))} bytes; {TABS} tabs of a {size:.1f} MB page; "
+        f"memory {SETTLE:.0f} s after the last load, idle over the {IDLE_WINDOW:.0f} s after that")
+    say(f"   (load average {load_average()})")
+    for round_no in range(rounds + 1):
+        counted = round_no > 0
+        order = programs if round_no % 2 == 0 else list(reversed(programs))
+        for name, argv in order:
+            for kind, addresses in (("1 tab", [small]), ("10 tabs", tabs)):
+                program = ws.start(argv + addresses)
+                try:
+                    seconds = program.wait_complete()
+                    time.sleep(SETTLE)
+                    tree = program.tree()
+                    per_process = {pid: memory_of([pid]) for pid in tree}
+                    if any(m[2] for m in per_process.values()):
+                        raise RuntimeError("a process of the tree could not be measured")
+                    pss_mb = sum(m[0] for m in per_process.values()) / 1024
+                    if kind == "10 tabs":
+                        before = sum(stat[1] for stat in tree.values())
+                        time.sleep(IDLE_WINDOW)
+                        after_tree = program.tree()
+                        after = sum(stat[1] for stat in after_tree.values())
+                        gone = [pid for pid in tree if pid not in after_tree]
+                        if gone:
+                            raise RuntimeError(f"{len(gone)} process(es) ended during the idle window")
+                    if not counted:
+                        continue
+                    shapes[(name, kind)] = [(tree[pid][4], per_process[pid][0] / 1024)
+                                            for pid in sorted(tree, key=lambda p: tree[p][2])]
+                    if kind == "1 tab":
+                        figures[name]["start-up to first load"].append(seconds)
+                        figures[name]["1 tab memory"].append(pss_mb)
+                    else:
+                        figures[name]["10 tabs: time to the 10th load"].append(seconds)
+                        figures[name]["10 tabs memory"].append(pss_mb)
+                        idle = (after - before) / CLOCK_TICKS
+                        figures[name]["idle after 10 tabs"].append(idle)
+                        idle_seconds[name].append(idle)
+                except RuntimeError as e:
+                    failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
+                finally:
+                    ws.finish(program)
+    say(f"   (load average after: {load_average()})")
+    units = {"start-up to first load": "s", "1 tab memory": "MB", "10 tabs: time to the 10th load": "s",
+             "10 tabs memory": "MB", "idle after 10 tabs": "s"}
+    say(f"   {'':32s} {'velnor (median)':>16s} {'bare (median)':>16s} {'ratio':>7s} {'target':>7s}")
+    table = []
+    for key, target in TARGETS.items():
+        mine, base = figures["velnor"][key], figures["bare"][key]
+        if not mine or not base:
+            say(f"   {key:32s} no successful run")
+            continue
+        ratio = statistics.median(mine) / statistics.median(base) if statistics.median(base) else float("inf")
+        table.append((key, ratio, target))
+        mark = "met" if ratio <= target else "NOT MET"
+        say(f"   {key:32s} {statistics.median(mine):13.2f} {units[key]:2s} {statistics.median(base):13.2f} "
+            f"{units[key]:2s} {ratio:7.2f} {target:7.2f}  {mark}")
+    say("   every run:")
+    for name, _ in programs:
+        for key in TARGETS:
+            say(f"     {name:6s} {key:32s} {fmt_stats(figures[name][key], units[key], 1, 2)}")
+    say("   PSS by process (last round, in order of start):")
+    for (name, kind), shape in sorted(shapes.items()):
+        say(f"     {name:6s} {kind:8s} {describe_processes(shape, ' MB', 1)}")
+    report_failures(failures)
+    return table

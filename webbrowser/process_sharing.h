@@ -1,0 +1,60 @@
+#pragma once
+// Which pages may share a web process. Tabs of one site share a process
+// (the engine's related views); pages of different sites never do. A site
+// is the scheme and the registrable domain of the address (the host for
+// addresses without one: IP addresses, localhost); a blank page has none.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnor {
+
+// The site of `uri`: "" for a blank page (empty, about:blank), the site for
+// http, https and file addresses, and nothing for every other address (data:,
+// other schemes), whose pages never share a process.
+std::optional<std::string> SiteOf(std::string_view uri);
+
+// The web process of a group of related views, as far as the browser knows:
+// the site it serves ("" while it serves only blank pages). A process that
+// was handed to a page's new window, or shows a page of no site, is not
+// offered to other tabs.
+struct ProcessGroup {
+  std::string site;
+  bool offered = true;
+
+  // Whether a tab opening `uri` may join this process.
+  bool Serves(const std::optional<std::string>& site_of_uri) const {
+    return offered && site_of_uri && !site_of_uri->empty() && (site.empty() || site == *site_of_uri);
+  }
+};
+
+// Where a new tab of a site runs. A process that has shown only blank pages
+// is taken first: it is there already. Otherwise the site gets a process of
+// its own per processor, so that its pages load side by side, and beyond
+// that it shares the site's process with the fewest tabs.
+template <class Host>
+struct ProcessChoice {
+  struct Candidate {
+    Host* host;                  // a tab whose process the new tab may share
+    const ProcessGroup* group;   // that process
+    long tabs;                   // how many tabs share it
+  };
+  // The host whose process the new tab shares, or null for a new process.
+  static Host* Pick(const std::vector<Candidate>& candidates, unsigned processors) {
+    for (const Candidate& candidate : candidates)
+      if (candidate.group->site.empty()) return candidate.host;
+    std::vector<const Candidate*> processes;  // one candidate per process
+    for (const Candidate& candidate : candidates)
+      if (std::none_of(processes.begin(), processes.end(),
+                       [&](const Candidate* seen) { return seen->group == candidate.group; }))
+        processes.push_back(&candidate);
+    if (processes.empty() || processes.size() < std::max(1u, processors)) return nullptr;
+    return (*std::min_element(processes.begin(), processes.end(),
+                              [](const Candidate* a, const Candidate* b) { return a->tabs < b->tabs; }))
+        ->host;
+  }
+};
+
+}  // namespace velnor
