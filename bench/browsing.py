@@ -94,6 +94,10 @@ def run(ws, build, rounds):
     small = ws.url("small.html")
     tabs = [ws.url(f"large.html?tab={i}") for i in range(1, TABS + 1)]
     programs = [("velnor", [velnor, "--report-complete"]), ("bare", [bare])]
+    # For reference only: the bare program with its web processes in the
+    # sandbox, as Velnor runs them (one tab).
+    reference = ("bare, sandbox on", [bare, "--sandbox"])
+    reference_figures = {"start-up to first load": [], "1 tab memory": []}
     figures = {name: {key: [] for key in TARGETS} for name, _ in programs}
     idle_seconds = {name: [] for name, _ in programs}
     shapes = {}
@@ -106,8 +110,10 @@ def run(ws, build, rounds):
     for round_no in range(rounds + 1):
         counted = round_no > 0
         order = programs if round_no % 2 == 0 else list(reversed(programs))
-        for name, argv in order:
+        for name, argv in order + [reference]:
             for kind, addresses in (("1 tab", [small]), ("10 tabs", tabs)):
+                if name == reference[0] and kind != "1 tab":
+                    continue
                 program = ws.start(argv + addresses)
                 try:
                     seconds = program.wait_complete()
@@ -129,7 +135,10 @@ def run(ws, build, rounds):
                         continue
                     shapes[(name, kind)] = [(tree[pid][4], per_process[pid][0] / 1024)
                                             for pid in sorted(tree, key=lambda p: tree[p][2])]
-                    if kind == "1 tab":
+                    if name == reference[0]:
+                        reference_figures["start-up to first load"].append(seconds)
+                        reference_figures["1 tab memory"].append(pss_mb)
+                    elif kind == "1 tab":
                         figures[name]["start-up to first load"].append(seconds)
                         figures[name]["1 tab memory"].append(pss_mb)
                     else:
@@ -157,6 +166,11 @@ def run(ws, build, rounds):
         mark = "met" if ratio <= target else "NOT MET"
         say(f"   {key:32s} {statistics.median(mine):13.2f} {units[key]:2s} {statistics.median(base):13.2f} "
             f"{units[key]:2s} {ratio:7.2f} {target:7.2f}  {mark}")
+    for key, values in reference_figures.items():
+        if values and figures["velnor"][key]:
+            ratio = statistics.median(figures["velnor"][key]) / statistics.median(values)
+            say(f"   for reference: {key}, bare with the sandbox on {statistics.median(values):.2f} {units[key]}, "
+                f"velnor / that {ratio:.2f}")
     say("   every run:")
     for name, _ in programs:
         for key in TARGETS:

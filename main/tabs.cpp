@@ -88,6 +88,16 @@ void TTabLabel::CaptionChanged() {
 }
 
 bool TTabLabel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // Every repaint of the page below reaches the labels too; a label draws
+  // only when some of it is to be painted.
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  cr->get_clip_extents(left, top, right, bottom);
+  if (right <= 0 || bottom <= 0 || left >= get_allocated_width() || top >= get_allocated_height() ||
+      right <= left || bottom <= top)
+    return true;
   const int index = window_.Tabs().IndexOf(&sheet_);
   if (index < 0) return true;
   const Gdk::Rectangle rect(0, 0, get_allocated_width(), get_allocated_height());

@@ -148,8 +148,13 @@ struct EngineContext {
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_default_charset(settings.get(), "GB18030");
-    if (!HasGraphicsProcessor())
+    if (!HasGraphicsProcessor()) {
       webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      // Scrollbars that fade out would then repaint the whole page every
+      // frame for seconds after each load: they stay, as classic scrollbars.
+      if (GtkSettings* toolkit = gtk_settings_get_default())
+        g_object_set(toolkit, "gtk-overlay-scrolling", FALSE, nullptr);
+    }
   }
 };
 
