@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
     app.SetMainWindow(nullptr);
   }
 
-  // After the window: the document that carried the mouse-over handler.
+  // After the window: the document that carried the mouse-over handler, and
+  // the view that started the first web process if no page took it over.
   velnor::CurrentDocument.reset();
+  velnor::TakeFirstWebProcess();
   return exit_status;
 }
