@@ -32,7 +32,7 @@ struct CommandLine {
   std::vector<std::string> addresses;
   std::string screenshot;
   int screenshot_wait_seconds = kDefaultScreenshotWaitSeconds;
-  bool report_complete = false;  // for the benchmarks: say when the pages are complete
+  bool report_complete = false;  // for the benchmarks: say when the pages have loaded
 };
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -117,32 +117,49 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
       100);
 }
 
-// Prints one line on standard output once every tab open now has completed
-// its page (for the benchmarks).
-void ReportWhenComplete(velnor::TfrmMyBrowser& window) {
+// Whether no page of any tab is loading.
+bool NoPageLoading(velnor::TfrmMyBrowser& window) {
+  for (int i = 0; i < window.Tabs().Count(); ++i) {
+    velnor::TTabSheet* sheet = window.SheetOfTab(i);
+    velnor::TWebBrowser* browser = sheet ? sheet->Browser() : nullptr;
+    if (browser && browser->HasView() && webkit_web_view_is_loading(browser->View())) return false;
+  }
+  return true;
+}
+
+// Prints one line on standard output once the page of every tab open now has
+// loaded (its load event, as the engine reports it): for the benchmarks,
+// which time the same moment in the bare engine program.
+void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
   struct Progress {
-    std::set<const velnor::TWebBrowser*> completed;
+    std::set<const velnor::TWebBrowser*> loaded;
     bool reported = false;
   };
   auto progress = std::make_shared<Progress>();
   std::vector<velnor::TWebBrowser*> browsers;
+  // A tab that has not started to load (a blank home page waiting to be
+  // shown) has nothing to load.
   for (int i = 0; i < window.Tabs().Count(); ++i)
-    if (velnor::TTabSheet* sheet = window.SheetOfTab(i); sheet && sheet->Browser()) browsers.push_back(sheet->Browser());
+    if (velnor::TTabSheet* sheet = window.SheetOfTab(i); sheet && sheet->Browser() && sheet->Browser()->HasView())
+      browsers.push_back(sheet->Browser());
   const std::size_t expected = browsers.size();
   auto check = [&window, progress, expected] {
-    if (progress->reported || progress->completed.size() < expected || !AllPagesComplete(window)) return;
+    if (progress->reported || progress->loaded.size() < expected || !NoPageLoading(window)) return;
     progress->reported = true;
     std::printf("COMPLETE\n");
     std::fflush(stdout);
   };
   for (velnor::TWebBrowser* browser : browsers) {
-    // A page may have completed already (the home page, while the window was made).
-    if (!browser->Busy() && browser->Document()) progress->completed.insert(browser);
-    browser->OnDocumentComplete.connect(
-        sigc::track_obj([progress, check](velnor::TWebBrowser& sender, const void*, const std::string&) {
-          progress->completed.insert(&sender);
+    // A page may have loaded already (the home page, while the window was made).
+    if (!browser->Busy() && browser->Document()) progress->loaded.insert(browser);
+    // Raised whenever a load of the page ends, before its title is asked for.
+    browser->OnDownloadComplete.connect(sigc::track_obj(
+        [progress, check](velnor::TWebBrowser& sender) {
+          if (webkit_web_view_is_loading(sender.View())) return;  // a load that gave way to another
+          progress->loaded.insert(&sender);
           check();
-        }, window));
+        },
+        window));
   }
   check();
 }
@@ -165,7 +182,7 @@ int main(int argc, char** argv) {
   int exit_status = 0;
 
   {
-    auto window = std::make_unique<velnor::TfrmMyBrowser>();
+    auto window = std::make_unique<velnor::TfrmMyBrowser>(!line.addresses.empty());
     app.SetMainWindow(window.get());
     // Closing the window ends the message loop; the window is destroyed after it.
     window->signal_delete_event().connect([&app](GdkEventAny*) {
@@ -177,7 +194,7 @@ int main(int argc, char** argv) {
     velnor::ShowAnimated(*window);
     if (!line.screenshot.empty())
       ScreenshotWhenComplete(*window, line.screenshot, line.screenshot_wait_seconds, exit_status);
-    if (line.report_complete) ReportWhenComplete(*window);
+    if (line.report_complete) ReportWhenLoaded(*window);
 
     app.Run();
     app.SetMainWindow(nullptr);

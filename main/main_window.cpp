@@ -132,7 +132,7 @@ std::string TStatusBar::PanelText() const { return panel_.get_text(); }
 
 // ---------------------------------------------------------------- window
 
-TfrmMyBrowser::TfrmMyBrowser() {
+TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
   frmMyBrowser = this;
   set_title("Velnor浏览器");
   set_default_size(kDesignWidth, kDesignHeight);
@@ -300,9 +300,11 @@ void TfrmMyBrowser::FormCreate() {
     FillCaptionTable();
     ApplyCaptions();
     SetFloatingPointControl();
-    // The first page starts loading before the menus are built.
+    // The first page starts loading before the menus are built. A blank one
+    // behind tabs that are about to open costs nothing until it is shown.
     FActiveBrowser = WebBrowser1;
-    WebBrowser1->GoHome();
+    home_waits_ = tabs_follow_ && TWebBrowser::HomeAddress() == "about:blank";
+    if (!home_waits_) WebBrowser1->GoHome();
     // Visits older than the days to keep go before the menu lists them.
     if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(browser_settings::ReadHistoryDays());
     FHistoryMenu = std::make_unique<THistoryMenu>();

@@ -146,7 +146,9 @@ extern RefPtr<TDocument> CurrentDocument;
 
 class TfrmMyBrowser : public Gtk::Window {
  public:
-  TfrmMyBrowser();
+  // `tabs_follow`: pages are about to open in tabs of their own (addresses
+  // given at start); a blank home page then loads only once its tab is shown.
+  explicit TfrmMyBrowser(bool tabs_follow = false);
   ~TfrmMyBrowser() override;
 
   const LifetimeToken& Lifetime() const { return lifetime_; }
@@ -325,6 +327,8 @@ class TfrmMyBrowser : public Gtk::Window {
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool switching_from_code_ = false;
   bool destroyed_ = false;
+  bool tabs_follow_ = false;
+  bool home_waits_ = false;  // the blank home page loads once its tab is shown
   std::string shown_address_;  // what the window last put in the address box
   bool last_press_closed_ = false;  // the last press on the strip closed a tab
   std::unique_ptr<Gtk::MessageDialog> message_box_;

@@ -159,6 +159,10 @@ void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
 
 void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   TWebbrowser* browser = CurrentBrowser();
+  if (home_waits_ && browser && browser == WebBrowser1) {
+    home_waits_ = false;
+    browser->GoHome();
+  }
   FActiveBrowser = browser;
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   CurrentDocument.reset();
@@ -256,8 +260,7 @@ void TfrmMyBrowser::OpenTabs(const std::vector<std::string>& addresses) {
     last = sheet;
     if (!IsBlankAddress(address)) loads.emplace_back(WeakRef<TWebbrowser>(sheet->Browser()), address);
   }
-  if (!last) return;
-  ActivatePage(tabs_.IndexOf(last));
+  if (last) ActivatePage(tabs_.IndexOf(last));
   ShowFrontTab();
   // The page in front loads first, the others after it in their order, all
   // side by side.

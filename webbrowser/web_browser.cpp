@@ -92,6 +92,7 @@ class TWebBrowser::Engine {
         self->visit_recorded_ = false;
         self->last_location_ = uri;
         self->FollowProcess(uri);
+        self->process_starter_.reset();
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
         if (!alive) return;
@@ -322,8 +323,10 @@ WebKitWebView* TWebBrowser::View() {
 
 void TWebBrowser::MakeUnrelatedView() {
   // The web process started early for the first page, while there is one.
-  GObjectRef<WebKitWebView> first = TakeFirstWebProcess();
-  MakeView(first.get());
+  // The view that started it stays until this view's first page commits:
+  // without it the engine may start yet another process for that page.
+  process_starter_ = TakeFirstWebProcess();
+  MakeView(process_starter_.get());
 }
 
 void TWebBrowser::MakeView(WebKitWebView* related) {
@@ -531,12 +534,14 @@ void TWebBrowser::FollowProcess(const std::string& committed_uri) {
   }
 }
 
-void TWebBrowser::GoHome() {
+std::string TWebBrowser::HomeAddress() {
   std::string home;
   // An unreadable setting is no reason not to go home: the blank page it is.
   DiscardFailures([&] { home = browser_settings::ReadStartPage(); });
-  Navigate(home.empty() ? "about:blank" : home);
+  return home.empty() ? "about:blank" : home;
 }
+
+void TWebBrowser::GoHome() { Navigate(HomeAddress()); }
 
 HRESULT TWebBrowser::ExecBrowserCommand(unsigned id) {
   if (!windows_) windows_ = std::make_unique<BrowserWindows>(*this);

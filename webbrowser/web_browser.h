@@ -66,6 +66,7 @@ class TWebBrowser : public Gtk::Box {
   void GoForward();
   // Goes to the home page of the options ("about:blank" when none is set).
   void GoHome();
+  static std::string HomeAddress();
   void Stop();
   void Refresh();
   void Refresh2(int level);
@@ -163,6 +164,7 @@ class TWebBrowser : public Gtk::Box {
   RefPtr<TDocument> document_;
   std::unique_ptr<BrowserWindows> windows_;
   std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
+  GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
   Gtk::Label crash_notice_;
   std::string last_location_;  // kept when the web process goes away
   DisplayedAddress address_;

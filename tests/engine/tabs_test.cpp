@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "main/browser_text.h"
+#include "platform/browser_settings.h"
 #include "platform/product.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -182,6 +183,26 @@ TEST_F(MainWindowTest, AddressesOpenedTogetherLoadSideBySideInOrderWithTheLastIn
   Window().WebBrowser1->Navigate(server.Url("/title?t=home-again"));
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home tab's next page"));
   EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home-again");
+}
+
+TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceShown) {
+  Start(/*tabs_follow=*/true);
+  Window().OpenTabs({server.Url("/title?t=one")});
+  RunUntil([&] { return TabCaption(1) == TabCaptionFromTitle("one") && !BrowserOfTab(1)->Busy(); },
+           "the address given at start");
+  EXPECT_FALSE(Window().WebBrowser1->HasView()) << "no page yet, and no web process for it";
+  Window().PageControl.set_current_page(0);  // the user goes to the home tab
+  EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page once its tab is shown"));
+  EXPECT_EQ(Window().WebBrowser1->LocationURL(), "about:blank");
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "about:blank");
+
+  // A home page that is set loads at once, as ever.
+  Close();
+  SetRegistryString(browser_settings::kMainKey, "Start Page", server.Url("/title?t=home"));
+  Start(/*tabs_follow=*/true);
+  EXPECT_TRUE(Window().WebBrowser1->HasView());
+  EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page that is set"));
+  EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home");
 }
 
 // --- the drawn tab strip and presses on it ---
