@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,12 +62,17 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   return line;
 }
 
-bool AllPagesComplete(velnor::TfrmMyBrowser& window) {
+// Whether `holds` for the browser of every tab.
+bool EveryTab(velnor::TfrmMyBrowser& window, const std::function<bool(velnor::TWebBrowser&)>& holds) {
   for (int i = 0; i < window.Tabs().Count(); ++i) {
     velnor::TTabSheet* sheet = window.SheetOfTab(i);
-    if (sheet && sheet->Browser() && sheet->Browser()->Busy()) return false;
+    if (sheet && sheet->Browser() && !holds(*sheet->Browser())) return false;
   }
   return true;
+}
+
+bool AllPagesComplete(velnor::TfrmMyBrowser& window) {
+  return EveryTab(window, [](velnor::TWebBrowser& browser) { return !browser.Busy(); });
 }
 
 // Saves the window as a PNG; false (and a message) when it cannot.
@@ -119,12 +125,9 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
 
 // Whether no page of any tab is loading.
 bool NoPageLoading(velnor::TfrmMyBrowser& window) {
-  for (int i = 0; i < window.Tabs().Count(); ++i) {
-    velnor::TTabSheet* sheet = window.SheetOfTab(i);
-    velnor::TWebBrowser* browser = sheet ? sheet->Browser() : nullptr;
-    if (browser && browser->HasView() && webkit_web_view_is_loading(browser->View())) return false;
-  }
-  return true;
+  return EveryTab(window, [](velnor::TWebBrowser& browser) {
+    return !browser.HasView() || !webkit_web_view_is_loading(browser.View());
+  });
 }
 
 // Prints one line on standard output once the page of every tab open now has

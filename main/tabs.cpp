@@ -90,14 +90,8 @@ void TTabLabel::CaptionChanged() {
 bool TTabLabel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   // Every repaint of the page below reaches the labels too; a label draws
   // only when some of it is to be painted.
-  double left = 0;
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-  cr->get_clip_extents(left, top, right, bottom);
-  if (right <= 0 || bottom <= 0 || left >= get_allocated_width() || top >= get_allocated_height() ||
-      right <= left || bottom <= top)
-    return true;
+  GdkRectangle damaged;
+  if (!gdk_cairo_get_clip_rectangle(cr->cobj(), &damaged)) return true;
   const int index = window_.Tabs().IndexOf(&sheet_);
   if (index < 0) return true;
   const Gdk::Rectangle rect(0, 0, get_allocated_width(), get_allocated_height());
@@ -189,10 +183,11 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
 }
 
 TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
+  const auto site = SiteOf(url);
   std::vector<ProcessChoice<TWebbrowser>::Candidate> candidates;
   for (int i = 0; i < tabs_.Count(); ++i)
     if (TTabSheet* sheet = tabs_.At(i))
-      if (TWebbrowser* browser = sheet->Browser(); browser && browser->CanShareProcessFor(url))
+      if (TWebbrowser* browser = sheet->Browser(); browser && browser->CanShareProcessFor(site))
         candidates.push_back({browser, &browser->Process(), browser->ProcessShareCount()});
   return ProcessChoice<TWebbrowser>::Pick(candidates, std::thread::hardware_concurrency());
 }

@@ -503,10 +503,6 @@ void TWebBrowser::Navigate(const std::string& url) {
   if (alive) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
 }
 
-bool TWebBrowser::CanShareProcessFor(const std::string& uri) const {
-  return view_ && process_->Serves(SiteOf(uri));
-}
-
 void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
   if (view_) return;
   if (host && host != this) process_ = host->process_;

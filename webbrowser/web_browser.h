@@ -115,9 +115,9 @@ class TWebBrowser : public Gtk::Box {
   WebKitWebView* View();
   bool HasView() const { return view_ != nullptr; }
 
-  // Whether a new tab opening `uri` may run in this control's web process:
-  // the process serves that site, or nothing but blank pages yet.
-  bool CanShareProcessFor(const std::string& uri) const;
+  // Whether a new tab opening a page of `site` (see SiteOf) may run in this
+  // control's web process: it serves that site, or nothing but blank pages yet.
+  bool CanShareProcessFor(const std::optional<std::string>& site) const { return view_ && process_->Serves(site); }
   // Makes the view of a tab about to open `uri`: in `host`'s web process
   // when given, else in a process of its own; either way that process now
   // serves the site of `uri`. Only before the view exists.
