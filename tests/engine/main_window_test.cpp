@@ -4,6 +4,7 @@
 #include <gtkmm/menubutton.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/application.h"
 #include "platform/browser_settings.h"
@@ -71,15 +72,44 @@ TEST_F(MainWindowTest, TheRegionsHaveTheirDesignedSizesAndTheAddressBoxFollowsTh
   }
 }
 
-TEST_F(MainWindowTest, ShowAnimatedFadesInOverHalfASecondAndEndsOpaque) {
+namespace {
+
+// The opacity the window asks of the window manager; 1 when it asks nothing.
+double WindowManagerOpacity(Gtk::Window& window) {
+  GdkAtom type = nullptr;
+  int format = 0;
+  int length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(window.get_window()->gobj(), gdk_atom_intern_static_string("_NET_WM_WINDOW_OPACITY"),
+                        gdk_atom_intern_static_string("CARDINAL"), 0, 1, FALSE, &type, &format, &length, &data))
+    return 1.0;
+  // Xlib hands 32-bit items over in longs, sign-extended.
+  const double opacity = static_cast<double>(static_cast<std::uint32_t>(*reinterpret_cast<long*>(data))) / 0xffffffffu;
+  g_free(data);
+  return opacity;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ShowAnimatedFadesInOverHalfASecondWithoutRepaintingTheWindow) {
   AppVersion = 1.1f;
   TfrmMyBrowser window;
+  int repaints = 0;
+  window.PageControl.signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        ++repaints;
+        return false;
+      },
+      false);
   const auto start = std::chrono::steady_clock::now();
   ShowAnimated(window);
   EXPECT_TRUE(window.get_visible());
-  EXPECT_LT(window.get_opacity(), 0.5);
-  RunUntil([&] { return window.get_opacity() >= 1.0; }, "the fade-in to end");
+  EXPECT_LT(WindowManagerOpacity(window), 0.5);
+  RunUntil([&] { return WindowManagerOpacity(window) >= 1.0; }, "the fade-in to end");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
+  // Some thirty steps of fading; a repaint for each would hold up pages that
+  // have not painted yet.
+  EXPECT_LT(repaints, 10);
 }
 
 TEST_F(MainWindowTest, CaptionsComeFromTheCaptionTable) {
