@@ -141,6 +141,7 @@ void TfrmMyBrowser::WebBrowser1DocumentComplete(TWebBrowser& sender, const void*
 void TfrmMyBrowser::WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address) {
   DiscardFailures([&] {
     if (IsFront(sender)) SetAddressText(address);
+    SessionChanged();
   });
 }
 

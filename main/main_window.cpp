@@ -6,6 +6,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "main/browser_text.h"
+#include "main/session_keeper.h"
 #include "platform/application.h"
 #include "platform/browser_settings.h"
 #include "platform/fpu.h"
@@ -159,6 +160,8 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
 }
 
 TfrmMyBrowser::~TfrmMyBrowser() {
+  // First: it reads the tabs one last time.
+  session_.reset();
   FormDestroy();
   // Before the menu it fills and the pages it points into.
   FFavoritesMenu.reset();

@@ -21,6 +21,7 @@
 #include <gtkmm/window.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "main/tab_strip_model.h"
 #include "platform/lifetime.h"
 #include "platform/ref_counted.h"
+#include "platform/session_file.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
 #include "webbrowser/document.h"
@@ -57,6 +59,7 @@ class TWebbrowser : public TWebBrowser {
 };
 
 class TTabLabel;
+class SessionKeeper;
 
 // A page of the tab strip. Its first child is its browser.
 class TTabSheet : public Gtk::Box {
@@ -167,6 +170,16 @@ class TfrmMyBrowser : public Gtk::Window {
   // without waiting for any of them: they load side by side, and the last
   // one ends in front.
   void OpenTabs(const std::vector<std::string>& addresses);
+  // Opens the tabs of an earlier run after the active tab, with the one that
+  // was in front in front.
+  void ReopenTabs(const SessionTabs& tabs);
+  // The open tabs as a session keeps them.
+  SessionTabs SessionTabsNow();
+  // Keeps the open tabs in `folder` from now on, and offers or reopens the
+  // tabs of the run before as `start` says.
+  void KeepSession(const std::filesystem::path& folder, const SessionStart& start);
+  // Null unless the tabs are kept.
+  SessionKeeper* Session() { return session_.get(); }
   void CloseTab1Click(Gtk::Widget* sender);
   // Closes one tab: the first tab stays and shows a blank page; when the
   // tab in front goes, the one before it comes to the front.
@@ -320,6 +333,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void GoToServiceAddress(std::string_view address);
   void LoadInCurrentBrowser(const std::string& url);
 
+  // The open tabs changed: the session (if kept) is written soon.
+  void SessionChanged();
+
   LifetimeToken lifetime_;
   TabStripModel<TTabSheet> tabs_;
   std::vector<std::unique_ptr<TTabSheet>> sheets_;  // every page; the notebook only shows them
@@ -336,6 +352,8 @@ class TfrmMyBrowser : public Gtk::Window {
   double last_press_x_ = -1000;
   double last_press_y_ = -1000;
   unsigned last_press_button_ = 0;
+  // After the widgets it puts its bar into, so that it goes before them.
+  std::unique_ptr<SessionKeeper> session_;
 };
 
 // The one main window of the process; null before it is made and after it

@@ -149,6 +149,7 @@ void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   switching_from_code_ = false;
   // The page, and its browser with it, go now.
   std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == &sheet; });
+  SessionChanged();
 }
 
 void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
@@ -180,6 +181,7 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   if (title.empty())
     if (TTabSheet* sheet = tabs_.Active()) title = sheet->Caption();
   SetCaption(title.empty() ? CaptionTable.ProductName : title + " - " + CaptionTable.ProductName);
+  SessionChanged();
 }
 
 TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
@@ -223,6 +225,7 @@ TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::s
     }
     return nullptr;
   }
+  SessionChanged();
   return sheet;
 }
 

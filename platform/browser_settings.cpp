@@ -1,7 +1,9 @@
 #include "platform/browser_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/registry.h"
@@ -24,31 +26,47 @@ void WriteStartPage(const std::string& address) {
   registry.WriteString(kStartPageValue, address);
 }
 
-int ReadHistoryDays() noexcept {
+namespace {
+
+std::optional<std::uint32_t> ReadDword(const char* key, const char* name) noexcept {
   try {
     TRegistry registry(HKEY_CURRENT_USER);
-    if (!registry.OpenKeyReadOnly(kUrlHistoryKey)) return kDefaultHistoryDays;
-    auto value = registry.ReadValue(kDaysToKeepValue);
-    if (!value || value->type != platform::REG_DWORD || value->data.size() != 4) return kDefaultHistoryDays;
-    std::uint32_t days = 0;
-    for (int i = 3; i >= 0; --i) days = (days << 8) | value->data[static_cast<std::size_t>(i)];
-    return static_cast<int>(std::min<std::uint32_t>(days, 999));
+    if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
+    auto value = registry.ReadValue(name);
+    if (!value || value->type != platform::REG_DWORD || value->data.size() != 4) return std::nullopt;
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) bits = (bits << 8) | value->data[static_cast<std::size_t>(i)];
+    return bits;
   } catch (...) {
-    return kDefaultHistoryDays;
+    return std::nullopt;
   }
 }
 
-void WriteHistoryDays(int days) {
+void WriteDword(const char* key, const char* name, std::uint32_t bits) {
   TRegistry registry(HKEY_CURRENT_USER);
-  if (!registry.OpenKey(kUrlHistoryKey, true)) throw platform::RegistryError("cannot open " + std::string(kUrlHistoryKey));
+  if (!registry.OpenKey(key, true)) throw platform::RegistryError("cannot open " + std::string(key));
   RegistryValue value;
-  value.name = kDaysToKeepValue;
+  value.name = name;
   value.type = platform::REG_DWORD;
-  const auto bits = static_cast<std::uint32_t>(std::clamp(days, 0, 999));
   value.data = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
                 static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
   registry.WriteValue(value);
 }
+
+}  // namespace
+
+int ReadHistoryDays() noexcept {
+  const auto days = ReadDword(kUrlHistoryKey, kDaysToKeepValue);
+  return days ? static_cast<int>(std::min<std::uint32_t>(*days, 999)) : kDefaultHistoryDays;
+}
+
+void WriteHistoryDays(int days) {
+  WriteDword(kUrlHistoryKey, kDaysToKeepValue, static_cast<std::uint32_t>(std::clamp(days, 0, 999)));
+}
+
+bool ReadReopenTabs() noexcept { return ReadDword(kVelnorKey, kReopenTabsValue).value_or(0) != 0; }
+
+void WriteReopenTabs(bool reopen) { WriteDword(kVelnorKey, kReopenTabsValue, reopen ? 1 : 0); }
 
 void RecordTypedUrl(const std::string& address) {
   if (address.empty()) return;

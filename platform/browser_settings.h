@@ -13,6 +13,9 @@ inline constexpr const char* kUrlHistoryKey =
 inline constexpr const char* kDaysToKeepValue = "DaysToKeep";
 inline constexpr int kDefaultHistoryDays = 20;
 inline constexpr int kMaxTypedUrls = 25;
+// Velnor's own settings.
+inline constexpr const char* kVelnorKey = "Software\\Velnor\\Browser";
+inline constexpr const char* kReopenTabsValue = "ReopenTabsAtStart";
 
 // The home page; "" when none is set. Throws when the hive cannot be read.
 std::string ReadStartPage();
@@ -22,6 +25,11 @@ void WriteStartPage(const std::string& address);
 // Days a visit stays in the history; the default when unset or unreadable.
 int ReadHistoryDays() noexcept;
 void WriteHistoryDays(int days);
+
+// Whether every start reopens the tabs of the run before; false when unset
+// or unreadable.
+bool ReadReopenTabs() noexcept;
+void WriteReopenTabs(bool reopen);
 
 // Records an address typed into the address box: it becomes url1, the
 // others move down, a repeated address is not kept twice, at most 25 stay.

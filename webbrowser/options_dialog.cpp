@@ -25,6 +25,7 @@ OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
   home_buttons_.pack_end(use_blank_, Gtk::PACK_SHRINK);
   home_buttons_.pack_end(use_current_, Gtk::PACK_SHRINK);
   home_grid_.attach(home_buttons_, 0, 1, 2, 1);
+  home_grid_.attach(reopen_tabs_, 0, 2, 2, 1);
   home_frame_.add(home_grid_);
 
   days_.set_range(0, 999);
@@ -115,6 +116,7 @@ void OptionsDialog::Open() {
   }
   home_.set_text(home);
   days_.set_value(browser_settings::ReadHistoryDays());
+  reopen_tabs_.set_active(browser_settings::ReadReopenTabs());
   status_.set_text("");
   show();
   present();
@@ -124,6 +126,7 @@ bool OptionsDialog::Apply() {
   try {
     browser_settings::WriteStartPage(home_.get_text());
     browser_settings::WriteHistoryDays(days_.get_value_as_int());
+    browser_settings::WriteReopenTabs(reopen_tabs_.get_active());
     if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(days_.get_value_as_int());
     return true;
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // history, typed addresses, cookies and the cache.
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/frame.h>
@@ -33,6 +34,7 @@ class OptionsDialog : public Gtk::Dialog {
 
   Gtk::Entry& HomePage() { return home_; }
   Gtk::SpinButton& HistoryDays() { return days_; }
+  Gtk::CheckButton& ReopenTabs() { return reopen_tabs_; }
   // What the dialog last told the user.
   std::string Status() const { return status_.get_text(); }
   Gtk::Button& ClearHistoryButton() { return clear_history_; }
@@ -52,6 +54,7 @@ class OptionsDialog : public Gtk::Dialog {
   Gtk::Box home_buttons_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button use_current_{"使用当前页(_C)", true};
   Gtk::Button use_blank_{"使用空白页(_B)", true};
+  Gtk::CheckButton reopen_tabs_{"启动时打开上次关闭时的标签页(_T)", true};
   Gtk::Frame history_frame_{"浏览历史记录"};
   Gtk::Grid history_grid_;
   Gtk::Label days_label_{"网页保存在历史记录中的天数(_K):", true};

@@ -1,0 +1,169 @@
+#include "main/session_keeper.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "main/main_window.h"
+#include "platform/guard.h"
+#include "platform/paths.h"
+
+namespace velnor {
+
+std::filesystem::path SessionFile(const std::filesystem::path& folder) { return folder / "session"; }
+std::filesystem::path OfferedSessionFile(const std::filesystem::path& folder) { return folder / "session-offered"; }
+
+SessionStart BeginSession(const std::filesystem::path& folder, bool reopen_always) {
+  const auto last = ReadSessionFile(SessionFile(folder));
+  std::optional<SessionTabs> earlier;
+  if (auto offered = ReadSessionFile(OfferedSessionFile(folder))) earlier = offered->tabs;
+  SessionStart start = DecideSessionStart(last, earlier, reopen_always);
+  std::error_code ignored;
+  if (!start.offer) {
+    std::filesystem::remove(OfferedSessionFile(folder), ignored);
+  } else if (!earlier || *earlier != *start.offer) {
+    // Kept apart from the running session's file, so that the offer stands
+    // until the user answers it, even if this run crashes too.
+    std::string error;
+    if (!WriteSessionFile(OfferedSessionFile(folder), SessionRecord{*start.offer, false}, error))
+      std::fprintf(stderr, "velnor: cannot keep the tabs on offer: %s\n", error.c_str());
+  }
+  return start;
+}
+
+SessionKeeper::SessionKeeper(TfrmMyBrowser& window, std::filesystem::path folder, const SessionStart& start)
+    : window_(window), folder_(std::move(folder)), offer_(start.offer) {
+  message_.set_text("Velnor浏览器上次没有正常关闭。要恢复当时打开的标签页吗？");
+  message_.set_line_wrap(true);
+  message_.set_xalign(0.0f);
+  bar_.set_message_type(Gtk::MESSAGE_QUESTION);
+  bar_.set_show_close_button(true);
+  static_cast<Gtk::Container*>(bar_.get_content_area())->add(message_);
+  bar_.add_action_widget(restore_, Gtk::RESPONSE_ACCEPT);
+  bar_.signal_response().connect([this](int response) {
+    DiscardFailures([&] {
+      if (response == Gtk::RESPONSE_ACCEPT) {
+        Restore();
+      } else {
+        Dismiss();
+      }
+    });
+  });
+  window_.SbMain.pack_start(bar_, Gtk::PACK_SHRINK);
+  window_.SbMain.reorder_child(bar_, 0);
+  message_.show();
+  restore_.show();
+  if (offer_) bar_.show();
+  paths::EnsureDir(folder_);
+  Write(false);
+}
+
+SessionKeeper::~SessionKeeper() {
+  // What waits is handed over while the window is still whole, and written
+  // before the writing thread ends.
+  writer_.Flush();
+  {
+    std::unique_lock hold(lock_);
+    handed_over_.wait(hold, [this] { return !to_write_ && !writing_; });
+  }
+  disk_.request_stop();
+  disk_.join();
+  if (bar_.get_parent()) window_.SbMain.remove(bar_);
+}
+
+void SessionKeeper::Restore() {
+  if (!offer_) return;
+  const SessionTabs tabs = std::move(*offer_);
+  Dismiss();
+  window_.ReopenTabs(tabs);
+}
+
+void SessionKeeper::Dismiss() {
+  offer_.reset();
+  bar_.hide();
+  std::error_code ignored;
+  std::filesystem::remove(OfferedSessionFile(folder_), ignored);
+}
+
+void SessionKeeper::End() {
+  writer_.Cancel();
+  Write(true);
+  ended_ = true;
+}
+
+void SessionKeeper::Write(bool ended_normally) {
+  if (ended_) return;
+  std::string failure;
+  {
+    std::lock_guard hold(lock_);
+    to_write_ = SessionRecord{window_.SessionTabsNow(), ended_normally};
+    failure = std::exchange(failure_, {});
+  }
+  handed_over_.notify_all();
+  if (!failure.empty()) TellFailure(failure);
+}
+
+void SessionKeeper::WriteInBackground(std::stop_token stop) {
+  std::unique_lock hold(lock_);
+  while (true) {
+    handed_over_.wait(hold, stop, [this] { return to_write_.has_value(); });
+    if (!to_write_) return;  // stopped with nothing left to write
+    const SessionRecord record = std::move(*to_write_);
+    to_write_.reset();
+    writing_ = true;
+    hold.unlock();
+    std::string error;
+    const bool written = WriteSessionFile(SessionFile(folder_), record, error);
+    hold.lock();
+    writing_ = false;
+    if (!written) failure_ = error;
+    handed_over_.notify_all();
+  }
+}
+
+void SessionKeeper::TellFailure(const std::string& error) {
+  // Said once a run: the browser works on, only its tabs cannot be offered back.
+  if (failure_told_) return;
+  failure_told_ = true;
+  std::fprintf(stderr, "velnor: cannot save the open tabs: %s\n", error.c_str());
+  window_.StatusBar1.SetPanelText("无法保存打开的标签页：" + error);
+}
+
+// --- the window's side ---
+
+SessionTabs TfrmMyBrowser::SessionTabsNow() {
+  SessionTabs tabs;
+  for (int i = 0; i < tabs_.Count(); ++i) {
+    TTabSheet* sheet = tabs_.At(i);
+    TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
+    if (!browser) continue;
+    if (i == tabs_.ActiveIndex()) tabs.front = static_cast<int>(tabs.addresses.size());
+    // A home page that waits to be shown is the page of its tab all the same.
+    tabs.addresses.push_back(home_waits_ && browser == WebBrowser1 ? TWebBrowser::HomeAddress()
+                                                                    : browser->DisplayAddress());
+  }
+  return tabs;
+}
+
+void TfrmMyBrowser::ReopenTabs(const SessionTabs& tabs) {
+  const SessionTabs kept = RestorableTabs(tabs);
+  if (kept.addresses.empty()) return;
+  TTabSheet* before = tabs_.Active();
+  OpenTabs(kept.addresses);
+  const int first = tabs_.IndexOf(before) + 1;
+  ActivatePage(std::min(first + kept.front, tabs_.Count() - 1));
+  ShowFrontTab();
+}
+
+void TfrmMyBrowser::KeepSession(const std::filesystem::path& folder, const SessionStart& start) {
+  session_.reset();
+  if (start.reopen) ReopenTabs(*start.reopen);
+  session_ = std::make_unique<SessionKeeper>(*this, folder, start);
+}
+
+void TfrmMyBrowser::SessionChanged() {
+  if (session_) session_->Changed();
+}
+
+}  // namespace velnor

@@ -1,0 +1,123 @@
+// The open tabs kept while the browser runs: a run that crashed has its tabs
+// offered back on the next start, and accepting reopens them in order.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main/session_keeper.h"
+#include "platform/browser_settings.h"
+#include "platform/gobject_ref.h"
+#include "platform/paths.h"
+#include "tests/fixtures/main_window_fixture.h"
+#include "tests/fixtures/temp_home.h"
+#include "webbrowser/options_dialog.h"
+
+namespace velnor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Addresses(const fs::path& folder) {
+  auto record = ReadSessionFile(SessionFile(folder));
+  return record ? record->tabs.addresses : std::vector<std::string>{};
+}
+
+TEST(SessionProgramTest, ABrowserKilledMidRunHasItsTabsOfferedOnTheNextStart) {
+  TestServer server;
+  const fs::path folder = paths::DataDir();
+  fs::remove(SessionFile(folder));
+  fs::remove(OfferedSessionFile(folder));
+  const std::string one = server.Url("/title?t=one");
+  const std::string two = server.Url("/title?t=two");
+  const char* argv[] = {VELNOR_PROGRAM, one.c_str(), two.c_str(), nullptr};
+  GErrorOut error;
+  auto process = GObjectRef<GSubprocess>::Adopt(g_subprocess_newv(
+      argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+      error.out()));
+  ASSERT_TRUE(process) << error.message();
+  const std::vector<std::string> open{"about:blank", one, two};
+  const bool written = RunUntil([&] { return Addresses(folder) == open && server.Hits("/title") == 2; },
+                                "the running browser to keep both tabs");
+  g_subprocess_force_exit(process.get());
+  g_subprocess_wait(process.get(), nullptr, nullptr);
+  ASSERT_TRUE(written);
+  ASSERT_TRUE(g_subprocess_get_if_signaled(process.get()));
+
+  const auto left = ReadSessionFile(SessionFile(folder));
+  ASSERT_TRUE(left);
+  EXPECT_FALSE(left->ended_normally);
+  const SessionStart start = BeginSession(folder, false);
+  ASSERT_TRUE(start.offer);
+  EXPECT_EQ(start.offer->addresses, (std::vector<std::string>{one, two}));
+  EXPECT_EQ(start.offer->front, 1);
+  EXPECT_FALSE(start.reopen);
+  // The offer stands in a file of its own until it is answered.
+  EXPECT_TRUE(fs::exists(OfferedSessionFile(folder)));
+  fs::remove(SessionFile(folder));
+  fs::remove(OfferedSessionFile(folder));
+}
+
+using SessionTest = MainWindowTest;
+
+TEST_F(SessionTest, AcceptingTheOfferReopensTheTabsInOrderAndTheRunKeepsThemFromThenOn) {
+  const fs::path folder = UseTemporaryHome() / "session-offer";
+  fs::create_directories(folder);
+  const std::string a = server.Url("/title?t=a");
+  const std::string b = server.Url("/title?t=b");
+  const std::string c = server.Url("/title?t=c");
+  std::string error;
+  ASSERT_TRUE(WriteSessionFile(SessionFile(folder), SessionRecord{{{"about:blank", a, b, c}, 2}, false}, error));
+  const SessionStart start = BeginSession(folder, false);
+
+  Start();
+  Window().KeepSession(folder, start);
+  SessionKeeper* kept = Window().Session();
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->OfferBar().get_visible());
+  EXPECT_EQ(kept->RestoreButton().get_label(), "恢复");
+  // Nothing opens before the user says so.
+  EXPECT_EQ(Window().Tabs().Count(), 1);
+
+  kept->RestoreButton().clicked();
+  EXPECT_FALSE(kept->OfferBar().get_visible());
+  EXPECT_FALSE(fs::exists(OfferedSessionFile(folder)));
+  ASSERT_EQ(Window().Tabs().Count(), 4);
+  EXPECT_EQ(Window().Tabs().ActiveIndex(), 2);
+  for (int i = 1; i <= 3; ++i) WaitIdle(BrowserOfTab(i), "tab " + std::to_string(i));
+  EXPECT_EQ(BrowserOfTab(1)->LocationURL(), a);
+  EXPECT_EQ(BrowserOfTab(2)->LocationURL(), b);
+  EXPECT_EQ(BrowserOfTab(3)->LocationURL(), c);
+  RunUntil([&] { return Addresses(folder) == std::vector<std::string>{"about:blank", a, b, c}; },
+           "the reopened tabs to be kept");
+  EXPECT_EQ(ReadSessionFile(SessionFile(folder))->tabs.front, 2);
+
+  // Closing a tab is kept too, and a normal end says so.
+  Window().CloseTab(*Window().SheetOfTab(3));
+  RunUntil([&] { return Addresses(folder) == std::vector<std::string>{"about:blank", a, b}; },
+           "the closed tab to leave the kept tabs");
+  kept->End();
+  Close();
+  const auto ended = ReadSessionFile(SessionFile(folder));
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->ended_normally);
+  EXPECT_FALSE(BeginSession(folder, false).offer);
+}
+
+TEST_F(SessionTest, TheOptionsKeepTheSettingToReopenTheTabsAtEveryStart) {
+  Start();
+  {
+    OptionsDialog options(*Window().WebBrowser1);
+    options.Open();
+    EXPECT_FALSE(options.ReopenTabs().get_active());
+    options.ReopenTabs().set_active(true);
+    ASSERT_TRUE(options.Apply());
+  }
+  EXPECT_TRUE(browser_settings::ReadReopenTabs());
+  OptionsDialog again(*Window().WebBrowser1);
+  again.Open();
+  EXPECT_TRUE(again.ReopenTabs().get_active());
+}
+
+}  // namespace
+}  // namespace velnor::testing
