@@ -1,6 +1,7 @@
 // Velnor's entry point: process set-up, the main window, the message loop,
 // and the order of shutdown.
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 
@@ -17,9 +18,13 @@
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
+#include "main/session_keeper.h"
+#include "platform/browser_settings.h"
+#include "platform/paths.h"
 #include "platform/application.h"
 #include "platform/fpu.h"
 #include "platform/product.h"
+#include "platform/single_instance.h"
 #include "platform/window_animation.h"
 #include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
@@ -60,6 +65,19 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (target.kind == velnor::TypedAddress::Kind::Open) line.addresses.push_back(target.address);
   }
   return line;
+}
+
+// Addresses a later start handed over open as tabs after the one in front,
+// the last in front; the window comes up either way. Whatever sent them, only
+// what the address box itself would open is opened.
+void OpenHandedOver(velnor::TfrmMyBrowser& window, const std::vector<std::string>& handed) {
+  std::vector<std::string> addresses;
+  for (const std::string& address : handed) {
+    const velnor::TypedAddress target = velnor::ResolveTypedAddress(address);
+    if (target.kind == velnor::TypedAddress::Kind::Open) addresses.push_back(target.address);
+  }
+  if (!addresses.empty()) window.OpenTabs(addresses);
+  window.present();
 }
 
 // Whether `holds` for the browser of every tab.
@@ -172,6 +190,18 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
 int main(int argc, char** argv) {
   // Before anything else: masked floating-point exceptions, rounding to nearest.
   velnor::SetFloatingPointControl();
+  // The toolkit's own options (--display and the like) are not addresses.
+  gtk_parse_args(&argc, &argv);
+  const CommandLine line = ReadCommandLine(argc, argv);
+  // One browser per profile: a later start hands its addresses over and
+  // ends. The tools for tests and benchmarks run by themselves or not at all.
+  const bool tool = line.report_complete || !line.screenshot.empty();
+  velnor::SingleInstance instance(velnor::paths::DataDir(), line.addresses, !tool);
+  if (instance.GetRole() == velnor::SingleInstance::Role::kHandedOver) return 0;
+  if (instance.GetRole() == velnor::SingleInstance::Role::kRefused) {
+    std::fprintf(stderr, "velnor: %s\n", instance.Why().c_str());
+    return 2;
+  }
   // The sandbox trial runs while the toolkit and the window come up.
   velnor::StartWebSandboxProbe();
 
@@ -181,25 +211,31 @@ int main(int argc, char** argv) {
   velnor::StartFirstWebProcess();
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");
-  const CommandLine line = ReadCommandLine(argc, argv);
   int exit_status = 0;
 
   {
-    auto window = std::make_unique<velnor::TfrmMyBrowser>(!line.addresses.empty());
+    const velnor::SessionStart session =
+        velnor::BeginSession(velnor::paths::DataDir(), velnor::browser_settings::ReadReopenTabs());
+    auto window = std::make_unique<velnor::TfrmMyBrowser>(!line.addresses.empty() || session.reopen);
     app.SetMainWindow(window.get());
     // Closing the window ends the message loop; the window is destroyed after it.
     window->signal_delete_event().connect([&app](GdkEventAny*) {
       app.Terminate();
       return true;
     });
-    // The addresses load side by side; the window comes up with the last in front.
+    // The tabs of the run before first, then the addresses, side by side;
+    // the window comes up with the last in front.
+    window->KeepSession(velnor::paths::DataDir(), session);
     window->OpenTabs(line.addresses);
+    instance.OnHandOver([&window](const std::vector<std::string>& handed) { OpenHandedOver(*window, handed); });
     velnor::ShowAnimated(*window);
     if (!line.screenshot.empty())
       ScreenshotWhenComplete(*window, line.screenshot, line.screenshot_wait_seconds, exit_status);
     if (line.report_complete) ReportWhenLoaded(*window);
 
     app.Run();
+    // The window closed: this run ended normally.
+    if (velnor::SessionKeeper* kept = window->Session()) kept->End();
     app.SetMainWindow(nullptr);
   }
 
