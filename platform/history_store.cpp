@@ -86,7 +86,7 @@ void HistoryStore::DbCloser::operator()(sqlite3* db) const noexcept {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kCreateSchema = R"sql(
 CREATE TABLE IF NOT EXISTS visits (
@@ -103,7 +103,42 @@ CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visit_time, host);
 CREATE INDEX IF NOT EXISTS visits_by_site ON visits (host, url, visit_time);
 -- The latest visit of an address, for a title that comes late.
 CREATE INDEX IF NOT EXISTS visits_by_url ON visits (url, visit_time);
+-- Each address once, for the address box's suggestions: how often and how
+-- lately it was visited make its score (days since the epoch of the last
+-- visit, plus a day for each visit up to 30).
+CREATE TABLE IF NOT EXISTS pages (
+  id INTEGER PRIMARY KEY,
+  url TEXT NOT NULL UNIQUE,
+  title TEXT NOT NULL DEFAULT '',
+  visit_count INTEGER NOT NULL,
+  last_visit INTEGER NOT NULL,
+  score REAL NOT NULL
+);
+CREATE INDEX IF NOT EXISTS pages_by_score ON pages (score DESC);
+-- Any three characters of an address or title find its pages.
+CREATE VIRTUAL TABLE IF NOT EXISTS pages_text USING fts5(
+  url, title, content='pages', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS pages_added AFTER INSERT ON pages BEGIN
+  INSERT INTO pages_text (rowid, url, title) VALUES (new.id, new.url, new.title);
+END;
+CREATE TRIGGER IF NOT EXISTS pages_removed AFTER DELETE ON pages BEGIN
+  INSERT INTO pages_text (pages_text, rowid, url, title) VALUES ('delete', old.id, old.url, old.title);
+END;
+CREATE TRIGGER IF NOT EXISTS pages_retitled AFTER UPDATE OF url, title ON pages BEGIN
+  INSERT INTO pages_text (pages_text, rowid, url, title) VALUES ('delete', old.id, old.url, old.title);
+  INSERT INTO pages_text (rowid, url, title) VALUES (new.id, new.url, new.title);
+END;
 )sql";
+
+// A store from before the pages table gets it filled from its visits.
+constexpr const char* kFillPages = R"sql(
+INSERT OR IGNORE INTO pages (url, title, visit_count, last_visit, score)
+  SELECT url, title, COUNT(*), MAX(visit_time), MAX(visit_time) / 86400000000.0 + 1.0 * MIN(COUNT(*), 30)
+  FROM visits GROUP BY url;
+)sql";
+
+// How many of the best-scored pages the quick pass of a suggestion looks at.
+constexpr int kQuickSuggestionRows = 3000;
 
 bool IsDamage(int code) {
   const int primary = code & 0xFF;
@@ -153,6 +188,7 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
 
   // The first statements read the file: a file that is not a database, or a
   // store of a newer format, stops here, before anything is written.
+  int stored_version = 0;
   {
     Statement version = Prepare("PRAGMA user_version");
     if (!version.Step()) {  // the failure has been reported
@@ -164,6 +200,7 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
       db_.reset();
       return;
     }
+    stored_version = static_cast<int>(version.Integer(0));
   }
   {
     Statement wal = Prepare("PRAGMA journal_mode=WAL");
@@ -171,12 +208,14 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
   }
   if (!Usable()) return;
   char* error = nullptr;
-  const std::string setup = std::string("PRAGMA synchronous=NORMAL;") + kCreateSchema +
-                            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+  const std::string setup = std::string("PRAGMA synchronous=NORMAL; BEGIN;") + kCreateSchema +
+                            (stored_version < 2 ? kFillPages : "") + "PRAGMA user_version=" +
+                            std::to_string(kSchemaVersion) + "; COMMIT;";
   const int created = sqlite3_exec(db_.get(), setup.c_str(), nullptr, nullptr, &error);
   const std::string message = error ? error : "";
   sqlite3_free(error);
   if (created != SQLITE_OK) {
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     ReportOnce("cannot set up " + file_.string() + ": " + message);
     db_.reset();
     return;
@@ -252,33 +291,64 @@ void HistoryStore::ReportOnce(const std::string& message) {
   std::fprintf(stderr, "velnor: %s\n", message.c_str());
 }
 
+bool HistoryStore::InTransaction(const std::function<bool()>& body) {
+  if (!Usable() || sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (body() && db_ && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (db_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 void HistoryStore::RecordVisit(std::string_view url, std::string_view title, TimePoint when) {
   if (!Usable() || !WorthKeeping(url)) return;
-  Change(Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
-             .Bind(1, url)
-             .Bind(2, BoundedTitle(title))
-             .Bind(3, ToMicroseconds(when))
-             .Bind(4, HostOf(url)));
+  const std::string bounded = BoundedTitle(title);
+  const std::int64_t time_us = ToMicroseconds(when);
+  InTransaction([&] {
+    return Change(Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
+                      .Bind(1, url)
+                      .Bind(2, bounded)
+                      .Bind(3, time_us)
+                      .Bind(4, HostOf(url))) &&
+           Prepare("INSERT INTO pages (url, title, visit_count, last_visit, score) "
+                   "VALUES (?1, ?2, 1, ?3, ?3 / 86400000000.0 + 1.0) "
+                   "ON CONFLICT (url) DO UPDATE SET "
+                   "title = CASE WHEN excluded.title <> '' THEN excluded.title ELSE title END, "
+                   "visit_count = visit_count + 1, last_visit = MAX(last_visit, excluded.last_visit), "
+                   "score = MAX(last_visit, excluded.last_visit) / 86400000000.0 + 1.0 * MIN(visit_count + 1, 30)")
+               .Bind(1, url)
+               .Bind(2, bounded)
+               .Bind(3, time_us)
+               .Run();
+  });
 }
 
 void HistoryStore::UpdateTitle(std::string_view url, std::string_view title) {
   if (!Usable()) return;
-  Change(Prepare("UPDATE visits SET title = ?2 WHERE id = "
-                 "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
-             .Bind(1, url)
-             .Bind(2, BoundedTitle(title)));
+  const std::string bounded = BoundedTitle(title);
+  InTransaction([&] {
+    return Change(Prepare("UPDATE visits SET title = ?2 WHERE id = "
+                          "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
+                      .Bind(1, url)
+                      .Bind(2, bounded)) &&
+           Prepare("UPDATE pages SET title = ?2 WHERE url = ?1").Bind(1, url).Bind(2, bounded).Run();
+  });
 }
 
 void HistoryStore::ExpireOlderThan(int days, TimePoint now) {
   if (!Usable()) return;
   const LocalDate first_kept = AddDays(LocalDateOf(ToMicroseconds(now)), -std::max(days, 0));
-  Change(Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, StartOfDay(first_kept)));
+  const std::int64_t limit = StartOfDay(first_kept);
+  // A page last visited before the limit has no visit left.
+  InTransaction([&] {
+    return Change(Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, limit)) &&
+           Prepare("DELETE FROM pages WHERE last_visit < ?1").Bind(1, limit).Run();
+  });
 }
 
 bool HistoryStore::DeleteAll() {
-  if (!Usable()) return false;
-  Statement all = Prepare("DELETE FROM visits");
-  return Change(all);
+  return InTransaction([&] {
+    Statement visits = Prepare("DELETE FROM visits");
+    return Change(visits) && Prepare("DELETE FROM pages").Run();
+  });
 }
 
 std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) {
@@ -305,6 +375,82 @@ void HistoryStore::ForEachPageBetween(std::string_view host, std::int64_t from, 
       "WHERE host = ?1 AND visit_time >= ?2 AND visit_time < ?3 GROUP BY url");
   query.Bind(1, host).Bind(2, from).Bind(3, to);
   while (query.Step()) visit(Page{query.Text(0), query.Text(1), query.Integer(2)});
+}
+
+namespace {
+
+// The words of what was typed, split at any blank.
+std::vector<std::string> WordsOf(std::string_view typed) {
+  std::vector<std::string> words;
+  std::string word;
+  const std::string valid = utf8::MakeValid(typed);
+  for (const char* at = valid.c_str(); *at; at = g_utf8_next_char(at)) {
+    const gunichar c = g_utf8_get_char(at);
+    if (g_unichar_isspace(c)) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// A LIKE pattern that finds `word` anywhere, its own % and _ taken as themselves.
+std::string ContainsPattern(const std::string& word) {
+  std::string pattern = "%";
+  for (char c : word) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+}  // namespace
+
+std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typed, int limit) {
+  std::vector<Suggestion> found;
+  const std::vector<std::string> words = WordsOf(typed);
+  if (!Usable() || words.empty() || limit <= 0) return found;
+  // Every word in the address or the title, in any letter case.
+  std::string holds_every_word;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    holds_every_word += (i ? " AND " : "") + std::string("(url LIKE ?") + n + " ESCAPE '\\' OR title LIKE ?" + n +
+                        " ESCAPE '\\')";
+  }
+  const std::string limit_parameter = "?" + std::to_string(words.size() + 1);
+  const auto run = [&](const std::string& sql, const std::string* match) {
+    found.clear();
+    Statement query = Prepare(sql.c_str());
+    for (std::size_t i = 0; i < words.size(); ++i) query.Bind(static_cast<int>(i + 1), ContainsPattern(words[i]));
+    query.Bind(static_cast<int>(words.size() + 1), std::int64_t{limit});
+    if (match) query.Bind(static_cast<int>(words.size() + 2), *match);
+    while (query.Step()) found.push_back(Suggestion{std::string(query.Text(0)), std::string(query.Text(1))});
+  };
+  // Words most pages hold are found among the best-scored pages at once.
+  run("SELECT url, title FROM (SELECT url, title, score FROM pages ORDER BY score DESC LIMIT " +
+          std::to_string(kQuickSuggestionRows) + ") WHERE " + holds_every_word + " ORDER BY score DESC LIMIT " +
+          limit_parameter,
+      nullptr);
+  if (static_cast<int>(found.size()) >= limit) return found;
+  // Rarer ones through the index of three-character pieces, which needs a
+  // word of three characters or more; shorter words alone keep what the
+  // best-scored pages gave.
+  std::string pieces;
+  for (const std::string& word : words) {
+    if (g_utf8_strlen(word.c_str(), -1) < 3) continue;
+    std::string quoted = "\"";
+    for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    pieces += (pieces.empty() ? "" : " ") + quoted + "\"";
+  }
+  if (pieces.empty()) return found;
+  run("SELECT url, title FROM pages WHERE id IN (SELECT rowid FROM pages_text WHERE pages_text MATCH ?" +
+          std::to_string(words.size() + 2) + ") AND " + holds_every_word + " ORDER BY score DESC LIMIT " +
+          limit_parameter,
+      &pieces);
+  return found;
 }
 
 std::int64_t HistoryStore::VisitCount() {

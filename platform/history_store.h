@@ -81,6 +81,16 @@ class HistoryStore {
   };
   void ForEachPageBetween(std::string_view host, std::int64_t from, std::int64_t to,
                           const std::function<void(const Page&)>& visit);
+  // ---- Suggestions for the address box.
+  struct Suggestion {
+    std::string url;
+    std::string title;
+    bool operator==(const Suggestion&) const = default;
+  };
+  // Up to `limit` pages whose address or title holds every word of `typed`
+  // (any letter case), the most visited and most recent first.
+  std::vector<Suggestion> Suggest(std::string_view typed, int limit);
+
   // Number of visit rows (for tests and tools).
   std::int64_t VisitCount();
   // Waits for a copy of the log into the database that is running (for
@@ -102,6 +112,9 @@ class HistoryStore {
   Statement Prepare(const char* sql);
   // Runs a statement that changes visits; counts the change. False on failure.
   bool Change(Statement& statement);
+  bool Change(Statement&& statement) { return Change(statement); }
+  // Runs `body` in one transaction, kept only when it returns true.
+  bool InTransaction(const std::function<bool()>& body);
   // Handles a failed step or prepare: damage makes the store unusable.
   void Failed(int code, const char* what);
   void ReportOnce(const std::string& message);

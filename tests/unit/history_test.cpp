@@ -2,6 +2,7 @@
 // periods, sites, pages, names and info tips as the history menu reads them;
 // expiry; titles that arrive late; hostile values; a damaged store.
 #include <glib.h>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -283,6 +284,73 @@ TEST_F(HistoryTest, TheLogIsCopiedIntoTheDatabaseBesideTheWritesAndNothingIsLost
   // Another reader sees every visit while the store is still open.
   HistoryStore reader(file);
   EXPECT_EQ(reader.VisitCount(), 3000);
+}
+
+TEST_F(HistoryTest, SuggestionsHoldEveryTypedWordAndTheMostVisitedRecentPagesComeFirst) {
+  const auto days_ago = [](int days) { return kNow - std::chrono::hours(24 * days); };
+  store_->RecordVisit("http://news.example/today", "今日新闻 Headlines", days_ago(0));
+  for (int i = 0; i < 10; ++i) store_->RecordVisit("http://news.example/often", "Old news, often read", days_ago(5));
+  store_->RecordVisit("http://news.example/stale", "Stale news", days_ago(15));
+  store_->RecordVisit("http://shop.example/100%_sale", "Sale", days_ago(1));
+  store_->RecordVisit("http://shop.example/100x-sale", "Other sale", days_ago(1));
+  store_->RecordVisit("http://docs.example/a", "", days_ago(2));
+  store_->UpdateTitle("http://docs.example/a", "Manual (late title)");
+  const auto urls = [&](std::string_view typed, int limit = 8) {
+    std::vector<std::string> found;
+    for (const auto& suggestion : store_->Suggest(typed, limit)) found.push_back(suggestion.url);
+    return found;
+  };
+  using List = std::vector<std::string>;
+  // Ten visits five days ago beat one today; both beat one fifteen days ago.
+  EXPECT_EQ(urls("news"), (List{"http://news.example/often", "http://news.example/today", "http://news.example/stale"}));
+  EXPECT_EQ(urls("NEWS headLINES"), List{"http://news.example/today"});  // every word, any case
+  EXPECT_EQ(urls("新闻"), List{"http://news.example/today"});
+  EXPECT_EQ(urls("  news   often "), List{"http://news.example/often"});
+  EXPECT_EQ(urls("100%_"), List{"http://shop.example/100%_sale"});  // % and _ are themselves
+  EXPECT_EQ(urls("late title"), List{"http://docs.example/a"});
+  EXPECT_EQ(urls("news", 2).size(), 2u);
+  EXPECT_TRUE(urls("nothing-like-this").empty());
+  EXPECT_TRUE(urls("   ").empty());
+  const auto first = store_->Suggest("manual", 1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].title, "Manual (late title)");
+
+  // Expiry and deleting take the pages with their visits.
+  store_->ExpireOlderThan(10, kNow);
+  EXPECT_EQ(urls("news"), (List{"http://news.example/often", "http://news.example/today"}));
+  ASSERT_TRUE(store_->DeleteAll());
+  EXPECT_TRUE(urls("news").empty());
+}
+
+TEST_F(HistoryTest, RareWordsAreFoundBeyondTheBestScoredPagesAndOlderStoresGetSuggestionsToo) {
+  // Many better-scored pages first, then the one rare page.
+  for (int i = 0; i < 3500; ++i)
+    store_->RecordVisit("http://common.example/" + std::to_string(i), "common page", kNow);
+  store_->RecordVisit("http://rare.example/zebra", "斑马 zebra", kNow - std::chrono::hours(24 * 9));
+  EXPECT_EQ(store_->Suggest("zebra", 8), (std::vector<HistoryStore::Suggestion>{{"http://rare.example/zebra", "斑马 zebra"}}));
+  EXPECT_EQ(store_->Suggest("common", 8).size(), 8u);
+
+  // A store written before suggestions existed: its visits become pages.
+  const fs::path old_file = dir_ / "old.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old_file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE visits (id INTEGER PRIMARY KEY, url TEXT NOT NULL, title TEXT NOT NULL "
+                           "DEFAULT '', visit_time INTEGER NOT NULL, host TEXT NOT NULL);"
+                           "INSERT INTO visits (url, title, visit_time, host) VALUES "
+                           "('http://old.example/', 'Old title', 1, 'old.example'),"
+                           "('http://old.example/', 'Newer title', 2, 'old.example');"
+                           "PRAGMA user_version=1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  HistoryStore old_store(old_file);
+  ASSERT_TRUE(old_store.Usable());
+  EXPECT_EQ(old_store.Suggest("old", 8),
+            (std::vector<HistoryStore::Suggestion>{{"http://old.example/", "Newer title"}}));
+  EXPECT_EQ(old_store.VisitCount(), 2);
 }
 
 }  // namespace
