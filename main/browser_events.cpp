@@ -56,6 +56,10 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnNewWindow2.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1NewWindow2));
   browser.OnDocumentComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DocumentComplete));
   browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
+  browser.SetZoomRule([this](const std::string& address) { return ZoomForAddress(address); });
+  browser.OnZoomRequest.connect([this](TWebBrowser& sender, int steps) {
+    if (auto* tab = dynamic_cast<TWebbrowser*>(&sender)) Zoom(*tab, steps);
+  });
 }
 
 // ---------------------------------------------------------------- handlers

@@ -5,6 +5,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/stylecontext.h>
 
+#include "main/address_suggestions.h"
 #include "main/browser_text.h"
 #include "main/session_keeper.h"
 #include "platform/application.h"
@@ -153,6 +154,7 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
 
   // Key preview: the window sees shortcut keys before the focused control.
   signal_key_press_event().connect([this](GdkEventKey* key) { return FormShortCut(key->keyval); }, false);
+  signal_key_press_event().connect([this](GdkEventKey* key) { return KeyPressed(key); }, false);
   UrlArea.signal_size_allocate().connect([this](Gtk::Allocation&) { FormResize(); }, true);
   signal_show().connect([this] { FormShow(); });
   property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
@@ -162,6 +164,7 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
 TfrmMyBrowser::~TfrmMyBrowser() {
   // First: it reads the tabs one last time.
   session_.reset();
+  zoom_note_.disconnect();
   FormDestroy();
   // Before the menu it fills and the pages it points into.
   FFavoritesMenu.reset();
@@ -251,6 +254,12 @@ void TfrmMyBrowser::BuildLayout() {
   // Navigation and highlight.
   btnGo.signal_clicked().connect([this] { GoToAddress(); });
   CmbURL.get_entry()->signal_activate().connect([this] { GoToAddress(); });
+  suggestions_ = std::make_unique<AddressSuggestions>(
+      *CmbURL.get_entry(), [this] { return AddressBeingEdited(); },
+      [this](const std::string& url) {
+        CmbURL.get_entry()->set_text(url);
+        GoToAddress();
+      });
   CmbURL.property_popup_shown().signal_changed().connect([this] {
     if (CmbURL.property_popup_shown().get_value()) ReportFailures([this] { CmbURLDropDown(); });
   });

@@ -27,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "main/key_bindings.h"
 #include "main/tab_strip_model.h"
+#include "main/zoom.h"
 #include "platform/lifetime.h"
 #include "platform/ref_counted.h"
 #include "platform/session_file.h"
@@ -60,6 +62,7 @@ class TWebbrowser : public TWebBrowser {
 
 class TTabLabel;
 class SessionKeeper;
+class AddressSuggestions;
 
 // A page of the tab strip. Its first child is its browser.
 class TTabSheet : public Gtk::Box {
@@ -180,6 +183,8 @@ class TfrmMyBrowser : public Gtk::Window {
   void KeepSession(const std::filesystem::path& folder, const SessionStart& start);
   // Null unless the tabs are kept.
   SessionKeeper* Session() { return session_.get(); }
+  // The drop-down of suggestions under the address box.
+  AddressSuggestions& Suggestions() { return *suggestions_; }
   void CloseTab1Click(Gtk::Widget* sender);
   // Closes one tab: the first tab stays and shows a blank page; when the
   // tab in front goes, the one before it comes to the front.
@@ -226,6 +231,21 @@ class TfrmMyBrowser : public Gtk::Window {
   void DocumentMouseOver();
 
   // --- keys and activation ---
+  // A key of the shortcut table: taken when the focused control does not use it.
+  bool KeyPressed(GdkEventKey* key);
+  void RunKeyCommand(const BoundCommand& bound);
+  // Brings tab `index` to the front as a click on it would.
+  void ShowTab(int index);
+  // A new tab after the one in front, in front, loading `address`.
+  TTabSheet* OpenNewTab(const std::string& address, bool focus_address);
+  // The addresses of closed tabs, the last closed last.
+  const std::vector<std::string>& ClosedTabs() const { return closed_tabs_; }
+  // Zooms the page of `browser` `steps` levels (0: back to 100%); the site
+  // keeps the level for the rest of the run.
+  void Zoom(TWebbrowser& browser, int steps);
+  double ZoomOf(TWebbrowser& browser);
+  // The zoom a page at `address` opens with: its site's.
+  double ZoomForAddress(const std::string& address);
   // Returns whether the key was handled (F5 never is).
   bool FormShortCut(guint keyval);
   // The window went active or inactive; `other` is the window taking the
@@ -335,6 +355,9 @@ class TfrmMyBrowser : public Gtk::Window {
 
   // The open tabs changed: the session (if kept) is written soon.
   void SessionChanged();
+  void RememberClosedTab(TTabSheet& sheet);
+  // Gives the page of `browser` its site's zoom.
+  void ApplySiteZoom(TWebbrowser& browser);
 
   LifetimeToken lifetime_;
   TabStripModel<TTabSheet> tabs_;
@@ -352,7 +375,11 @@ class TfrmMyBrowser : public Gtk::Window {
   double last_press_x_ = -1000;
   double last_press_y_ = -1000;
   unsigned last_press_button_ = 0;
-  // After the widgets it puts its bar into, so that it goes before them.
+  std::vector<std::string> closed_tabs_;
+  SiteZoom site_zoom_;
+  sigc::connection zoom_note_;
+  // After the widgets they work on, so that they go before them.
+  std::unique_ptr<AddressSuggestions> suggestions_;
   std::unique_ptr<SessionKeeper> session_;
 };
 

@@ -143,6 +143,7 @@ void TfrmMyBrowser::ActivatePage(int index) {
 void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   const int index = tabs_.IndexOf(&sheet);
   if (index <= 0) return;
+  RememberClosedTab(sheet);
   tabs_.Remove(index);
   switching_from_code_ = true;
   PageControl.remove_page(index);

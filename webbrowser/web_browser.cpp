@@ -93,6 +93,7 @@ class TWebBrowser::Engine {
         self->last_location_ = uri;
         self->FollowProcess(uri);
         self->process_starter_.reset();
+        if (self->zoom_rule_) webkit_web_view_set_zoom_level(view, self->zoom_rule_(uri));
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
         if (!alive) return;
@@ -372,6 +373,15 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
   g_signal_connect(view_, "key-press-event", G_CALLBACK(gesture), this);
+  // Ctrl and the wheel zoom, as in every browser; the page scrolls otherwise.
+  const auto wheel = +[](GtkWidget*, GdkEventScroll* event, TWebBrowser* self) -> gboolean {
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    int steps = event->direction == GDK_SCROLL_UP ? 1 : event->direction == GDK_SCROLL_DOWN ? -1 : 0;
+    if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y < 0 ? 1 : event->delta_y > 0 ? -1 : 0;
+    if (steps != 0) ReportFailures([&] { self->OnZoomRequest.emit(*self, steps); });
+    return TRUE;
+  };
+  g_signal_connect(view_, "scroll-event", G_CALLBACK(wheel), this);
 }
 
 bool TWebBrowser::TakeDownloadAllowance() {

@@ -87,6 +87,10 @@ class TWebBrowser : public Gtk::Box {
   sigc::signal<void(TWebBrowser&, TWebBrowser*&, bool&)> OnNewWindow2;
   // (sender, address): the address to show for the page changed.
   sigc::signal<void(TWebBrowser&, const std::string&)> OnAddressChange;
+  // (sender, steps): Ctrl and the wheel over the page; up is positive.
+  sigc::signal<void(TWebBrowser&, int)> OnZoomRequest;
+  // The zoom each page gets as it commits, by its address.
+  void SetZoomRule(std::function<double(const std::string&)> rule) { zoom_rule_ = std::move(rule); }
 
   // The control showing `view`, or null.
   static TWebBrowser* FromView(WebKitWebView* view);
@@ -158,6 +162,7 @@ class TWebBrowser : public Gtk::Box {
   void FinishWithTitle(int generation, const std::string& uri, const std::string& title);
 
   LifetimeToken lifetime_;
+  std::function<double(const std::string&)> zoom_rule_;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   GObjectRef<WebKitUserContentManager> content_;

@@ -1,0 +1,154 @@
+// What the keyboard shortcuts do, and the zoom of the pages.
+#include <glibmm/main.h>
+#include <gtkmm/entry.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+#include "main/browser_text.h"
+#include "main/key_bindings.h"
+#include "main/main_window.h"
+#include "platform/guard.h"
+#include "webbrowser/process_sharing.h"
+#include "webbrowser/wb_funcs.h"
+
+namespace velnor {
+
+namespace {
+
+constexpr std::size_t kClosedTabsKept = 25;
+constexpr unsigned kZoomNoteMilliseconds = 2000;
+
+std::string ZoomSiteOf(const std::string& address) { return SiteOf(address).value_or(address); }
+
+}  // namespace
+
+bool TfrmMyBrowser::KeyPressed(GdkEventKey* key) {
+  const auto bound = CommandForKey(key->keyval, static_cast<GdkModifierType>(key->state));
+  if (!bound) return false;  // the window's usual handling
+  // The focused control first, for all but the tab keys: a page, or a text
+  // field, keeps what it uses (a page that does not want the key hands it
+  // back to the window later).
+  if (!IsReservedForTheBrowser(bound->command) && gtk_window_propagate_key_event(gobj(), key)) return true;
+  DiscardFailures([&] { RunKeyCommand(*bound); });
+  return true;
+}
+
+void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
+  TWebbrowser* front = CurrentBrowser();
+  const int count = tabs_.Count();
+  switch (bound.command) {
+    case KeyCommand::kNewTab: OpenNewTab(TWebBrowser::HomeAddress(), true); break;
+    case KeyCommand::kCloseTab:
+      if (TTabSheet* sheet = tabs_.Active()) CloseTab(*sheet);
+      break;
+    case KeyCommand::kReopenClosedTab:
+      if (!closed_tabs_.empty()) {
+        const std::string address = closed_tabs_.back();
+        closed_tabs_.pop_back();
+        OpenNewTab(address, false);
+      }
+      break;
+    case KeyCommand::kNextTab: ShowTab((tabs_.ActiveIndex() + 1) % count); break;
+    case KeyCommand::kPreviousTab: ShowTab((tabs_.ActiveIndex() + count - 1) % count); break;
+    case KeyCommand::kTabNumber:
+      if (bound.number <= count) ShowTab(bound.number - 1);
+      break;
+    case KeyCommand::kLastTab: ShowTab(count - 1); break;
+    case KeyCommand::kFocusAddress:
+      CmbURL.get_entry()->grab_focus();
+      CmbURL.get_entry()->select_region(0, -1);
+      break;
+    case KeyCommand::kFind: N9Click(); break;
+    case KeyCommand::kRefresh: ToolBtnRefreshClick(); break;
+    case KeyCommand::kCompleteRefresh:
+      if (front) front->Refresh2(REFRESH_COMPLETELY);
+      break;
+    case KeyCommand::kBack: btnBackClick(); break;
+    case KeyCommand::kForward: BtnForwardClick(); break;
+    case KeyCommand::kStop: BtnStopNavClick(); break;
+    case KeyCommand::kZoomIn:
+      if (front) Zoom(*front, 1);
+      break;
+    case KeyCommand::kZoomOut:
+      if (front) Zoom(*front, -1);
+      break;
+    case KeyCommand::kZoomReset:
+      if (front) Zoom(*front, 0);
+      break;
+    case KeyCommand::kAddFavorite:
+      if (FFavoritesMenu) FFavoritesMenu->AddFavoritesClick();
+      break;
+    case KeyCommand::kViewSource: C1Click(); break;
+    case KeyCommand::kPrint:
+      if (front && front->HasView()) {
+        WebKitPrintOperation* print = webkit_print_operation_new(front->View());
+        webkit_print_operation_run_dialog(print, gobj());
+        g_object_unref(print);
+      }
+      break;
+  }
+}
+
+void TfrmMyBrowser::ShowTab(int index) {
+  if (index < 0 || index >= tabs_.Count() || index == tabs_.ActiveIndex()) return;
+  ActivatePage(index);
+  PageControlChange();
+}
+
+TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_address) {
+  TTabSheet* sheet = AddTab(tabs_.ActiveIndex(), address, address);
+  if (!sheet) return nullptr;
+  ActivatePage(tabs_.IndexOf(sheet));
+  ShowFrontTab(true);
+  if (TWebbrowser* browser = sheet->Browser(); browser && !IsBlankAddress(address)) browser->Navigate(address);
+  if (focus_address) {
+    CmbURL.get_entry()->grab_focus();
+    CmbURL.get_entry()->select_region(0, -1);
+  }
+  return sheet;
+}
+
+void TfrmMyBrowser::RememberClosedTab(TTabSheet& sheet) {
+  TWebbrowser* browser = sheet.Browser();
+  if (!browser) return;
+  const std::string address = browser->DisplayAddress();
+  if (IsBlankAddress(address) || address == "about:blank") return;
+  closed_tabs_.push_back(address);
+  if (closed_tabs_.size() > kClosedTabsKept) closed_tabs_.erase(closed_tabs_.begin());
+}
+
+void TfrmMyBrowser::Zoom(TWebbrowser& browser, int steps) {
+  if (!browser.HasView()) return;
+  WebKitWebView* view = browser.View();
+  const double level = steps == 0 ? 1.0 : ZoomStep(webkit_web_view_get_zoom_level(view), steps);
+  webkit_web_view_set_zoom_level(view, level);
+  site_zoom_.Set(ZoomSiteOf(browser.LocationURL()), level);
+  // Other tabs of the site follow.
+  for (int i = 0; i < tabs_.Count(); ++i)
+    if (TWebbrowser* other = tabs_.At(i) ? tabs_.At(i)->Browser() : nullptr; other && other != &browser)
+      ApplySiteZoom(*other);
+  if (!IsFront(browser)) return;
+  StatusBar1.SetPanelText("缩放：" + ZoomPercent(level));
+  zoom_note_.disconnect();
+  zoom_note_ = Glib::signal_timeout().connect(
+      [this] {
+        if (TWebbrowser* front = CurrentBrowser()) StatusBar1.SetPanelText(front->FStatusText);
+        return false;
+      },
+      kZoomNoteMilliseconds);
+}
+
+void TfrmMyBrowser::ApplySiteZoom(TWebbrowser& browser) {
+  if (!browser.HasView()) return;
+  const double level = site_zoom_.For(ZoomSiteOf(browser.LocationURL()));
+  if (webkit_web_view_get_zoom_level(browser.View()) != level) webkit_web_view_set_zoom_level(browser.View(), level);
+}
+
+double TfrmMyBrowser::ZoomForAddress(const std::string& address) { return site_zoom_.For(ZoomSiteOf(address)); }
+
+double TfrmMyBrowser::ZoomOf(TWebbrowser& browser) {
+  return browser.HasView() ? webkit_web_view_get_zoom_level(browser.View()) : 1.0;
+}
+
+}  // namespace velnor
