@@ -79,7 +79,9 @@ class TWebBrowser::Engine {
         self->title_deadline_.disconnect();
         self->finishing_ = false;
         self->committed_ = false;
-        self->load_failed_ = false;
+        // The page that says why a load failed is no visit either.
+        self->load_failed_ = std::exchange(self->error_page_next_, false);
+        self->request_bar_.Dismiss();
         self->ShowCrashNotice(false);
         self->EmitStatus("正在连接 " + HostOf(uri) + "...");
         break;
@@ -93,6 +95,8 @@ class TWebBrowser::Engine {
         self->last_location_ = uri;
         self->FollowProcess(uri);
         self->process_starter_.reset();
+        self->dialogs_blocked_ = false;
+        self->dialog_flood_ = {};
         if (self->zoom_rule_) webkit_web_view_set_zoom_level(view, self->zoom_rule_(uri));
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
@@ -151,8 +155,10 @@ class TWebBrowser::Engine {
     const bool stopped =
         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    WeakRef<TWebBrowser> alive(self);
     self->ShowAddress(self->address_.Failed(Text(failing_uri), stopped));
-    return stopped ? TRUE : FALSE;  // otherwise the engine shows its error page
+    if (!stopped && alive) self->ShowErrorPage(ProblemOf(error), Text(failing_uri), error ? error->message : "");
+    return TRUE;
   }
 
   static void TitleChanged(WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
@@ -188,6 +194,10 @@ class TWebBrowser::Engine {
     ReportFailures([&] { self->OnBeforeNavigate2.emit(*self, self->Application(), uri, cancel); });
     if (cancel || !alive) {
       if (alive) self->requests_.Started();  // refused: it never starts
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (self->OpenElsewhere(uri, webkit_navigation_action_is_user_gesture(action))) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -286,6 +296,7 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
   crash_notice_.set_line_wrap(true);
   crash_notice_.set_no_show_all(true);
   pack_start(crash_notice_, Gtk::PACK_SHRINK);
+  pack_start(request_bar_, Gtk::PACK_SHRINK);
 }
 
 TWebBrowser::~TWebBrowser() {
@@ -364,11 +375,13 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
   g_signal_connect(view_, "create", G_CALLBACK(Engine::Create), this);
   g_signal_connect(view_, "close", G_CALLBACK(Engine::Close), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
+  ConnectPageRequests();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                    G_CALLBACK(Engine::BackForwardChanged), this);
   // A press or a key in the page is a user gesture: it allows one download.
   const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
     self->downloads_since_gesture_ = 0;
+    self->externals_since_gesture_ = 0;
     return FALSE;
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
@@ -503,6 +516,11 @@ void TWebBrowser::Navigate(const std::string& url) {
   std::string uri = url;
   if (!url.empty() && url.front() == '/') {
     if (GCharPtr file(g_filename_to_uri(url.c_str(), nullptr, nullptr)); file) uri = file.get();
+  }
+  // The user asked for it: another program's address goes to that program.
+  if (IsOtherProgramsAddress(uri)) {
+    OpenElsewhereNow(uri);
+    return;
   }
   WeakRef<TWebBrowser> alive(this);
   // An address the user asked for may be a download: that is the user's gesture.

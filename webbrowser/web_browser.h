@@ -20,6 +20,8 @@
 #include "webbrowser/displayed_address.h"
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
+#include "webbrowser/error_page.h"
+#include "webbrowser/page_requests.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/visit_title_writer.h"
 
@@ -89,6 +91,11 @@ class TWebBrowser : public Gtk::Box {
   sigc::signal<void(TWebBrowser&, const std::string&)> OnAddressChange;
   // (sender, steps): Ctrl and the wheel over the page; up is positive.
   sigc::signal<void(TWebBrowser&, int)> OnZoomRequest;
+  // Opens an address of another program's scheme (mailto:, tel: ...) with
+  // that program. The default asks the desktop; tests put in their own.
+  void SetOpenElsewhere(std::function<void(const std::string&)> open) { open_elsewhere_ = std::move(open); }
+  // The bar of what the page asks of the user (dialogs, permissions).
+  PageRequestBar& RequestBar() { return request_bar_; }
   // The zoom each page gets as it commits, by its address.
   void SetZoomRule(std::function<double(const std::string&)> rule) { zoom_rule_ = std::move(rule); }
 
@@ -155,6 +162,14 @@ class TWebBrowser : public Gtk::Box {
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
   void ShowAddress(bool changed);
+  // --- what the page asks of the user (see page_requests.h) ---
+  void ConnectPageRequests();
+  // Shows the page that says why `uri` could not be loaded, in its place.
+  void ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail);
+  // A navigation to another program's scheme: opened by that program after a
+  // user's gesture, once per gesture, never without one. True when taken.
+  bool OpenElsewhere(const std::string& uri, bool user_gesture);
+  void OpenElsewhereNow(const std::string& uri);
   // Keeps the record of the web process in step with a committed page.
   void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,
@@ -163,6 +178,12 @@ class TWebBrowser : public Gtk::Box {
 
   LifetimeToken lifetime_;
   std::function<double(const std::string&)> zoom_rule_;
+  std::function<void(const std::string&)> open_elsewhere_;
+  PageRequestBar request_bar_;
+  DialogFlood dialog_flood_;
+  bool dialogs_blocked_ = false;    // the user blocked the page's dialogs
+  bool error_page_next_ = false;    // the next load is the error page of a failed one
+  int externals_since_gesture_ = 0;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   GObjectRef<WebKitUserContentManager> content_;

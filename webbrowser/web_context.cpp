@@ -158,6 +158,11 @@ struct EngineContext {
   }
 };
 
+std::map<std::pair<std::string, std::string>, bool>& PermissionAnswers() {
+  static std::map<std::pair<std::string, std::string>, bool> answers;
+  return answers;
+}
+
 EngineContext& Engine() {
   static EngineContext engine;
   return engine;
@@ -175,6 +180,16 @@ WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }
 
 void StartWebSandboxProbe() { Probe().Start(); }
+
+std::optional<bool> RememberedPermission(const std::string& site, const std::string& kind) {
+  const auto found = PermissionAnswers().find({site, kind});
+  if (found == PermissionAnswers().end()) return std::nullopt;
+  return found->second;
+}
+
+void RememberPermission(const std::string& site, const std::string& kind, bool allowed) {
+  PermissionAnswers()[{site, kind}] = allowed;
+}
 
 void StartFirstWebProcess() {
   if (FirstProcessView()) return;

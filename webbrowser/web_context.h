@@ -4,6 +4,11 @@
 // settings all views use.
 #include <webkit2/webkit2.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "platform/gobject_ref.h"
 
 namespace velnor {
@@ -23,6 +28,11 @@ void StartFirstWebProcess();
 // The view that started the first web process, once; empty afterwards or
 // when none was started. A view made related to it runs in that process.
 GObjectRef<WebKitWebView> TakeFirstWebProcess();
+
+// What the user answered a site's request for a permission (see
+// PermissionKindOf) this run; empty when not asked yet.
+std::optional<bool> RememberedPermission(const std::string& site, const std::string& kind);
+void RememberPermission(const std::string& site, const std::string& kind, bool allowed);
 
 // Starts trying the sandbox in the background, so that its answer is ready by
 // the time the engine starts; optional, and only useful early in start-up.

@@ -1,0 +1,116 @@
+// The browser control's side of what a page asks of the user, of pages that
+// fail to load, and of addresses for other programs.
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "platform/guard.h"
+#include "webbrowser/web_browser.h"
+#include "webbrowser/web_context.h"
+
+namespace velnor {
+
+namespace {
+
+// "https://example.com", as the bars name the page that asks.
+std::string OriginOf(const char* uri) {
+  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  if (!parsed) return uri ? uri : "";
+  std::string origin = g_uri_get_scheme(parsed);
+  if (const char* host = g_uri_get_host(parsed)) origin += std::string("://") + host;
+  if (g_uri_get_port(parsed) > 0) origin += ":" + std::to_string(g_uri_get_port(parsed));
+  g_uri_unref(parsed);
+  return origin;
+}
+
+}  // namespace
+
+void TWebBrowser::ConnectPageRequests() {
+  g_signal_connect(view_, "script-dialog",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, TWebBrowser* self) -> gboolean {
+                     if (self->dialogs_blocked_) {
+                       // As if dismissed: alert goes on, confirm is "no", prompt gives null.
+                       return TRUE;
+                     }
+                     const bool flood = self->dialog_flood_.Shown(g_get_monotonic_time());
+                     WeakRef<TWebBrowser> alive(self);
+                     self->request_bar_.ShowDialog(dialog, OriginOf(webkit_web_view_get_uri(view)), flood, [alive] {
+                       if (TWebBrowser* browser = alive.get()) browser->dialogs_blocked_ = true;
+                     });
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(
+      view_, "permission-request",
+      G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request, TWebBrowser* self) -> gboolean {
+        const std::string kind = PermissionKindOf(request);
+        const std::string site = OriginOf(webkit_web_view_get_uri(view));
+        if (kind.empty()) {
+          webkit_permission_request_deny(request);
+          return TRUE;
+        }
+        if (const auto remembered = RememberedPermission(site, kind)) {
+          if (*remembered) {
+            webkit_permission_request_allow(request);
+          } else {
+            webkit_permission_request_deny(request);
+          }
+          return TRUE;
+        }
+        self->request_bar_.AskPermission(request, site, kind,
+                                         [site, kind](bool allowed) { RememberPermission(site, kind, allowed); });
+        return TRUE;
+      }),
+      this);
+  g_signal_connect(view_, "load-failed-with-tls-errors",
+                   G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
+                                  TWebBrowser* self) -> gboolean {
+                     // Never shown, whatever the user would click: the page says why.
+                     self->load_failed_ = true;
+                     WeakRef<TWebBrowser> alive(self);
+                     self->ShowAddress(self->address_.Failed(failing_uri ? failing_uri : "", false));
+                     if (alive) self->ShowErrorPage(LoadProblem::kCertificate, failing_uri ? failing_uri : "", "");
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {
+  if (!view_) return;
+  error_page_next_ = true;
+  const std::string html = ErrorPageHtml(problem, uri, detail);
+  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
+}
+
+bool TWebBrowser::OpenElsewhere(const std::string& uri, bool user_gesture) {
+  if (!IsOtherProgramsAddress(uri)) return false;
+  if (user_gesture && externals_since_gesture_ == 0) {
+    ++externals_since_gesture_;
+    OpenElsewhereNow(uri);
+  } else {
+    EmitStatus("已阻止此网页自行打开其他程序。");
+  }
+  return true;
+}
+
+void TWebBrowser::OpenElsewhereNow(const std::string& uri) {
+  if (open_elsewhere_) {
+    DiscardFailures([&] { open_elsewhere_(uri); });
+    return;
+  }
+  // The callback owns the reference until the desktop answers.
+  auto waiting = std::make_unique<WeakRef<TWebBrowser>>(this);
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), nullptr, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<WeakRef<TWebBrowser>> browser(static_cast<WeakRef<TWebBrowser>*>(data));
+        GError* error = nullptr;
+        if (g_app_info_launch_default_for_uri_finish(result, &error)) return;
+        const std::string why = error ? error->message : "";
+        g_clear_error(&error);
+        if (TWebBrowser* self = browser->get()) self->EmitStatus("没有可以打开此链接的程序：" + why);
+      },
+      waiting.release());
+}
+
+}  // namespace velnor
