@@ -3,6 +3,7 @@
 // back and forward buttons follow the command state, new windows become tabs.
 #include "main/browser_text.h"
 #include "main/main_window.h"
+#include "webbrowser/downloads_window.h"
 #include "platform/guard.h"
 #include "platform/product.h"
 #include "webbrowser/wb_funcs.h"
@@ -57,6 +58,15 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnDocumentComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DocumentComplete));
   browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
   browser.SetZoomRule([this](const std::string& address) { return ZoomForAddress(address); });
+  browser.OnOpenInNewTab.connect([this](TWebBrowser& sender, const std::string& uri, bool to_front) {
+    DiscardFailures([&] { OpenLinkInNewTab(sender, uri, to_front); });
+  });
+  browser.OnDownloadStarted.connect([this](TWebBrowser&, WebKitDownload* download) {
+    DiscardFailures([&] {
+      Downloads().Add(download);
+      Downloads().ShowOver(this);
+    });
+  });
   browser.OnZoomRequest.connect([this](TWebBrowser& sender, int steps) {
     if (auto* tab = dynamic_cast<TWebbrowser*>(&sender)) Zoom(*tab, steps);
   });

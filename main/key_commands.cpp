@@ -9,6 +9,7 @@
 #include "main/key_bindings.h"
 #include "main/main_window.h"
 #include "platform/guard.h"
+#include "webbrowser/downloads_window.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/wb_funcs.h"
 
@@ -107,6 +108,23 @@ TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_addr
     CmbURL.get_entry()->select_region(0, -1);
   }
   return sheet;
+}
+
+void TfrmMyBrowser::OpenLinkInNewTab(TWebBrowser& sender, const std::string& uri, bool to_front) {
+  TTabSheet* from = SheetOf(sender);
+  TTabSheet* sheet = AddTab(from ? tabs_.IndexOf(from) : tabs_.ActiveIndex(), uri, uri);
+  if (!sheet) return;
+  WeakRef<TWebbrowser> opened(sheet->Browser());
+  if (to_front) {
+    ActivatePage(tabs_.IndexOf(sheet));
+    ShowFrontTab(true);
+  }
+  if (TWebbrowser* browser = opened.get()) browser->Navigate(uri);
+}
+
+DownloadsWindow& TfrmMyBrowser::Downloads() {
+  if (!downloads_window_) downloads_window_ = std::make_unique<DownloadsWindow>();
+  return *downloads_window_;
 }
 
 void TfrmMyBrowser::RememberClosedTab(TTabSheet& sheet) {

@@ -8,6 +8,7 @@
 #include "main/address_suggestions.h"
 #include "main/browser_text.h"
 #include "main/session_keeper.h"
+#include "webbrowser/downloads_window.h"
 #include "platform/application.h"
 #include "platform/browser_settings.h"
 #include "platform/fpu.h"

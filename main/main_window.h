@@ -63,6 +63,7 @@ class TWebbrowser : public TWebBrowser {
 class TTabLabel;
 class SessionKeeper;
 class AddressSuggestions;
+class DownloadsWindow;
 
 // A page of the tab strip. Its first child is its browser.
 class TTabSheet : public Gtk::Box {
@@ -183,6 +184,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void KeepSession(const std::filesystem::path& folder, const SessionStart& start);
   // Null unless the tabs are kept.
   SessionKeeper* Session() { return session_.get(); }
+  // The window of this run's downloads, made when first needed.
+  DownloadsWindow& Downloads();
+  bool HasDownloadsWindow() const { return downloads_window_ != nullptr; }
   // The drop-down of suggestions under the address box.
   AddressSuggestions& Suggestions() { return *suggestions_; }
   void CloseTab1Click(Gtk::Widget* sender);
@@ -236,6 +240,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void RunKeyCommand(const BoundCommand& bound);
   // Brings tab `index` to the front as a click on it would.
   void ShowTab(int index);
+  // A link opened in a new tab: right after the tab of `sender`, behind it
+  // unless `to_front`; the address box and the focus stay where they are.
+  void OpenLinkInNewTab(TWebBrowser& sender, const std::string& uri, bool to_front);
   // A new tab after the one in front, in front, loading `address`.
   TTabSheet* OpenNewTab(const std::string& address, bool focus_address);
   // The addresses of closed tabs, the last closed last.
@@ -302,7 +309,7 @@ class TfrmMyBrowser : public Gtk::Window {
   Gtk::MenuItem N36, N37, N38, N40, N39;
   std::array<Gtk::MenuItem, 8> MailItems;
   Gtk::SeparatorMenuItem N25;
-  Gtk::MenuItem N9, ViewSource1, InternetOptions1;
+  Gtk::MenuItem N9, ViewSource1, InternetOptions1, Downloads1;
   Gtk::MenuItem MnDemo, VumoAbout;
   Gtk::SeparatorMenuItem N35;
   Gtk::MenuItem MnExit;
@@ -380,6 +387,7 @@ class TfrmMyBrowser : public Gtk::Window {
   sigc::connection zoom_note_;
   // After the widgets they work on, so that they go before them.
   std::unique_ptr<AddressSuggestions> suggestions_;
+  std::unique_ptr<DownloadsWindow> downloads_window_;
   std::unique_ptr<SessionKeeper> session_;
 };
 

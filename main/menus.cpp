@@ -2,6 +2,7 @@
 #include <gtkmm/accellabel.h>
 
 #include "main/main_window.h"
+#include "webbrowser/downloads_window.h"
 #include "platform/guard.h"
 #include "platform/product_settings.h"
 
@@ -49,10 +50,12 @@ void TfrmMyBrowser::BuildMenus() {
   Append(Extras1.Submenu, N25);
   Append(Extras1.Submenu, N9, "查找文本");
   Append(Extras1.Submenu, ViewSource1, "源文件(_C)");
+  Append(Extras1.Submenu, Downloads1, "下载(_D)");
   Append(Extras1.Submenu, InternetOptions1, "Internet选项(_O)");
   Extras1.Submenu.signal_show().connect([this] { Extras1Click(); });
   N9.signal_activate().connect([this] { ReportFailures([this] { N9Click(); }); });
   ViewSource1.signal_activate().connect([this] { ReportFailures([this] { C1Click(); }); });
+  Downloads1.signal_activate().connect([this] { DiscardFailures([this] { Downloads().ShowOver(this); }); });
   InternetOptions1.signal_activate().connect([this] { InternetOptions1Click(); });
 
   // 帮助: F1 is shown beside the demonstration item but is no key of the window.

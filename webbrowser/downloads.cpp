@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/gobject_ref.h"
+#include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/safe_file_name.h"
 #include "webbrowser/web_browser.h"
@@ -112,7 +113,9 @@ void Started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   if (browser && !browser->TakeDownloadAllowance()) {
     TellOutcome(download, "已阻止此网页下载另一个文件：请先点击网页");
     webkit_download_cancel(download);
+    return;
   }
+  if (browser) ReportFailures([&] { browser->OnDownloadStarted.emit(*browser, download); });
 }
 
 }  // namespace

@@ -197,6 +197,10 @@ class TWebBrowser::Engine {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
+    if (self->OpenInNewTab(action, uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (self->OpenElsewhere(uri, webkit_navigation_action_is_user_gesture(action))) {
       webkit_policy_decision_ignore(decision);
       return TRUE;

@@ -89,6 +89,11 @@ class TWebBrowser : public Gtk::Box {
   sigc::signal<void(TWebBrowser&, TWebBrowser*&, bool&)> OnNewWindow2;
   // (sender, address): the address to show for the page changed.
   sigc::signal<void(TWebBrowser&, const std::string&)> OnAddressChange;
+  // (sender, address, to front): a link the user asked to open in a new tab
+  // (middle click, Ctrl+click, the context menu); Shift brings it to the front.
+  sigc::signal<void(TWebBrowser&, const std::string&, bool)> OnOpenInNewTab;
+  // (sender, download): a download the page started goes ahead.
+  sigc::signal<void(TWebBrowser&, WebKitDownload*)> OnDownloadStarted;
   // (sender, steps): Ctrl and the wheel over the page; up is positive.
   sigc::signal<void(TWebBrowser&, int)> OnZoomRequest;
   // Opens an address of another program's scheme (mailto:, tel: ...) with
@@ -170,6 +175,8 @@ class TWebBrowser : public Gtk::Box {
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
   void OpenElsewhereNow(const std::string& uri);
+  // A link clicked with the middle button or with Ctrl goes to a new tab.
+  bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
   // Keeps the record of the web process in step with a committed page.
   void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,

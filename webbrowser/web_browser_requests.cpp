@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/guard.h"
+#include "webbrowser/context_menu.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
 
@@ -62,6 +63,19 @@ void TWebBrowser::ConnectPageRequests() {
         return TRUE;
       }),
       this);
+  g_signal_connect(view_, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                  TWebBrowser* self) -> gboolean {
+                     const char* link = hit ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+                     const char* image = hit ? webkit_hit_test_result_get_image_uri(hit) : nullptr;
+                     WeakRef<TWebBrowser> alive(self);
+                     MakeChineseContextMenu(menu, link ? link : "", image ? image : "", [alive](const std::string& uri) {
+                       if (TWebBrowser* browser = alive.get())
+                         ReportFailures([&] { browser->OnOpenInNewTab.emit(*browser, uri, false); });
+                     });
+                     return FALSE;
+                   }),
+                   this);
   g_signal_connect(view_, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                                   TWebBrowser* self) -> gboolean {
@@ -73,6 +87,16 @@ void TWebBrowser::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
+}
+
+bool TWebBrowser::OpenInNewTab(WebKitNavigationAction* action, const std::string& uri) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
+  const guint button = webkit_navigation_action_get_mouse_button(action);
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  if (button != 2 && !(button == 1 && (modifiers & GDK_CONTROL_MASK))) return false;
+  const bool to_front = modifiers & GDK_SHIFT_MASK;
+  ReportFailures([&] { OnOpenInNewTab.emit(*this, uri, to_front); });
+  return true;
 }
 
 void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {

@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, TheMenuToolBarHasSixButtonsAndTheMenusTheirItems) {
   ASSERT_EQ(mail.size(), 8u);
   for (const auto& caption : mail) EXPECT_EQ(caption.rfind("@", 0), 0u) << caption;
   EXPECT_EQ(captions_of(Window().Extras1.Submenu),
-            (std::vector<std::string>{"-", "查找文本", "源文件(_C)", "Internet 选项(_O)"}));
+            (std::vector<std::string>{"-", "查找文本", "源文件(_C)", "下载(_D)", "Internet 选项(_O)"}));
   EXPECT_EQ(captions_of(Window().MnHelp.Submenu),
             (std::vector<std::string>{"实例演示(_D)", "关于Velnor浏览器(_A)", "-", "关闭(_C)"}));
   EXPECT_EQ(captions_of(Window().PmApp), (std::vector<std::string>{"打开所在的文件夹"}));
