@@ -28,21 +28,7 @@ std::string Folded(const std::string& text) {
   return result;
 }
 
-std::vector<std::string> FoldedWords(const std::string& typed) {
-  std::vector<std::string> words;
-  const std::string folded = Folded(typed);
-  std::string word;
-  for (const char* at = folded.c_str(); *at; at = g_utf8_next_char(at)) {
-    if (g_unichar_isspace(g_utf8_get_char(at))) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
+std::vector<std::string> FoldedWords(const std::string& typed) { return platform::utf8::Words(Folded(typed)); }
 
 void CollectFavorites(const std::filesystem::path& folder, int depth, std::vector<AddressSuggestion>& found) {
   std::error_code ec;

@@ -379,24 +379,6 @@ void HistoryStore::ForEachPageBetween(std::string_view host, std::int64_t from, 
 
 namespace {
 
-// The words of what was typed, split at any blank.
-std::vector<std::string> WordsOf(std::string_view typed) {
-  std::vector<std::string> words;
-  std::string word;
-  const std::string valid = utf8::MakeValid(typed);
-  for (const char* at = valid.c_str(); *at; at = g_utf8_next_char(at)) {
-    const gunichar c = g_utf8_get_char(at);
-    if (g_unichar_isspace(c)) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
-}
-
 // A LIKE pattern that finds `word` anywhere, its own % and _ taken as themselves.
 std::string ContainsPattern(const std::string& word) {
   std::string pattern = "%";
@@ -411,7 +393,7 @@ std::string ContainsPattern(const std::string& word) {
 
 std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typed, int limit) {
   std::vector<Suggestion> found;
-  const std::vector<std::string> words = WordsOf(typed);
+  const std::vector<std::string> words = utf8::Words(typed);
   if (!Usable() || words.empty() || limit <= 0) return found;
   // Every word in the address or the title, in any letter case.
   std::string holds_every_word;

@@ -16,6 +16,22 @@ std::string MakeValid(std::string_view bytes) {
   return valid ? std::string(valid.get()) : std::string();
 }
 
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  const std::string valid = MakeValid(text);
+  for (const char* at = valid.c_str(); *at; at = g_utf8_next_char(at)) {
+    if (g_unichar_isspace(g_utf8_get_char(at))) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
 std::string_view Truncate(std::string_view text, std::size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
   std::size_t end = max_bytes;

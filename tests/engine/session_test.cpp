@@ -1,15 +1,14 @@
 // The open tabs kept while the browser runs: a run that crashed has its tabs
 // offered back on the next start, and accepting reopens them in order.
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "main/session_keeper.h"
 #include "platform/browser_settings.h"
-#include "platform/gobject_ref.h"
 #include "platform/paths.h"
 #include "tests/fixtures/main_window_fixture.h"
+#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_home.h"
 #include "webbrowser/options_dialog.h"
 
@@ -30,19 +29,13 @@ TEST(SessionProgramTest, ABrowserKilledMidRunHasItsTabsOfferedOnTheNextStart) {
   fs::remove(OfferedSessionFile(folder));
   const std::string one = server.Url("/title?t=one");
   const std::string two = server.Url("/title?t=two");
-  const char* argv[] = {VELNOR_PROGRAM, one.c_str(), two.c_str(), nullptr};
-  GErrorOut error;
-  auto process = GObjectRef<GSubprocess>::Adopt(g_subprocess_newv(
-      argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-      error.out()));
-  ASSERT_TRUE(process) << error.message();
+  ProgramRun browser({one, two});
   const std::vector<std::string> open{"about:blank", one, two};
   const bool written = RunUntil([&] { return Addresses(folder) == open && server.Hits("/title") == 2; },
                                 "the running browser to keep both tabs");
-  g_subprocess_force_exit(process.get());
-  g_subprocess_wait(process.get(), nullptr, nullptr);
-  ASSERT_TRUE(written);
-  ASSERT_TRUE(g_subprocess_get_if_signaled(process.get()));
+  browser.Kill();
+  ASSERT_TRUE(written) << browser.Errors();
+  ASSERT_TRUE(browser.KilledBySignal());
 
   const auto left = ReadSessionFile(SessionFile(folder));
   ASSERT_TRUE(left);
