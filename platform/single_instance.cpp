@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -33,19 +34,19 @@ SingleInstance::SingleInstance(const std::filesystem::path& profile, const std::
       g_application_new(ApplicationIdFor(profile).c_str(), G_APPLICATION_DEFAULT_FLAGS));
   GSimpleAction* open = g_simple_action_new(kOpenAction, G_VARIANT_TYPE_STRING_ARRAY);
   g_signal_connect(open, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* parameter, SingleInstance* self) {
-                     if (!self->receiver_ || !parameter) return;
+                     if (!parameter) return;
                      gsize count = 0;
                      const gchar** items = g_variant_get_strv(parameter, &count);
                      std::vector<std::string> handed(items, items + count);
                      g_free(items);
-                     self->receiver_(handed);
+                     self->Receive(std::move(handed));
                    }),
                    this);
   g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(open));
   g_object_unref(open);
   // Started with no address, a later start only brings the window up.
   g_signal_connect(application_.get(), "activate", G_CALLBACK(+[](GApplication*, SingleInstance* self) {
-                     if (self->receiver_) self->receiver_({});
+                     self->Receive({});
                    }),
                    this);
 
@@ -76,6 +77,20 @@ SingleInstance::SingleInstance(const std::filesystem::path& profile, const std::
     return;
   }
   if (!TakeLock(profile)) role_ = Role::kRefused;
+}
+
+void SingleInstance::Receive(std::vector<std::string> addresses) {
+  if (receiver_) {
+    receiver_(addresses);
+  } else {
+    waiting_.push_back(std::move(addresses));
+  }
+}
+
+void SingleInstance::OnHandOver(HandOver receiver) {
+  receiver_ = std::move(receiver);
+  for (const auto& addresses : std::exchange(waiting_, {}))
+    if (receiver_) receiver_(addresses);
 }
 
 SingleInstance::~SingleInstance() {

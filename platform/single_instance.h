@@ -37,8 +37,9 @@ class SingleInstance {
 
   Role GetRole() const { return role_; }
   const std::string& Why() const { return why_; }
-  // Where the first browser's handed-over addresses go; called on the main loop.
-  void OnHandOver(HandOver receiver) { receiver_ = std::move(receiver); }
+  // Where the first browser's handed-over addresses go; called on the main
+  // loop. What came before there was a receiver is handed on now.
+  void OnHandOver(HandOver receiver);
 
   // The bus name a profile's browser owns.
   static std::string ApplicationIdFor(const std::filesystem::path& profile);
@@ -51,6 +52,8 @@ class SingleInstance {
   GObjectRef<GApplication> application_;
   int lock_fd_ = -1;
   HandOver receiver_;
+  std::vector<std::vector<std::string>> waiting_;  // handed over before there was a receiver
+  void Receive(std::vector<std::string> addresses);
 };
 
 }  // namespace velnor

@@ -382,23 +382,7 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
   ConnectPageRequests();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                    G_CALLBACK(Engine::BackForwardChanged), this);
-  // A press or a key in the page is a user gesture: it allows one download.
-  const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
-    self->downloads_since_gesture_ = 0;
-    self->externals_since_gesture_ = 0;
-    return FALSE;
-  };
-  g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
-  g_signal_connect(view_, "key-press-event", G_CALLBACK(gesture), this);
-  // Ctrl and the wheel zoom, as in every browser; the page scrolls otherwise.
-  const auto wheel = +[](GtkWidget*, GdkEventScroll* event, TWebBrowser* self) -> gboolean {
-    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-    int steps = event->direction == GDK_SCROLL_UP ? 1 : event->direction == GDK_SCROLL_DOWN ? -1 : 0;
-    if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y < 0 ? 1 : event->delta_y > 0 ? -1 : 0;
-    if (steps != 0) ReportFailures([&] { self->OnZoomRequest.emit(*self, steps); });
-    return TRUE;
-  };
-  g_signal_connect(view_, "scroll-event", G_CALLBACK(wheel), this);
+  ConnectInput();
 }
 
 bool TWebBrowser::TakeDownloadAllowance() {

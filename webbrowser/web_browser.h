@@ -167,6 +167,8 @@ class TWebBrowser : public Gtk::Box {
   void EmitCommandState();
   void ShowCrashNotice(bool shown);
   void ShowAddress(bool changed);
+  // Presses and keys in the page count as gestures; Ctrl and the wheel zoom.
+  void ConnectInput();
   // --- what the page asks of the user (see page_requests.h) ---
   void ConnectPageRequests();
   // Shows the page that says why `uri` could not be loaded, in its place.

@@ -1,5 +1,6 @@
-// The browser control's side of what a page asks of the user, of pages that
-// fail to load, and of addresses for other programs.
+// The browser control's side of the user's input in the page (gestures,
+// zoom), of what a page asks of the user, of pages that fail to load, and of
+// addresses for other programs.
 #include <gio/gio.h>
 
 #include <memory>
@@ -25,6 +26,26 @@ std::string OriginOf(const char* uri) {
 }
 
 }  // namespace
+
+void TWebBrowser::ConnectInput() {
+  // A press or a key in the page is a user gesture: it allows one download.
+  const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
+    self->downloads_since_gesture_ = 0;
+    self->externals_since_gesture_ = 0;
+    return FALSE;
+  };
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(gesture), this);
+  // Ctrl and the wheel zoom, as in every browser; the page scrolls otherwise.
+  const auto wheel = +[](GtkWidget*, GdkEventScroll* event, TWebBrowser* self) -> gboolean {
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    int steps = event->direction == GDK_SCROLL_UP ? 1 : event->direction == GDK_SCROLL_DOWN ? -1 : 0;
+    if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y < 0 ? 1 : event->delta_y > 0 ? -1 : 0;
+    if (steps != 0) ReportFailures([&] { self->OnZoomRequest.emit(*self, steps); });
+    return TRUE;
+  };
+  g_signal_connect(view_, "scroll-event", G_CALLBACK(wheel), this);
+}
 
 void TWebBrowser::ConnectPageRequests() {
   g_signal_connect(view_, "script-dialog",
