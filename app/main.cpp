@@ -234,6 +234,8 @@ int main(int argc, char** argv) {
     if (line.report_complete) ReportWhenLoaded(*window);
 
     app.Run();
+    // Nothing handed over from now on reaches the window that goes.
+    instance.OnHandOver({});
     // The window closed: this run ended normally.
     if (velnor::SessionKeeper* kept = window->Session()) kept->End();
     app.SetMainWindow(nullptr);
