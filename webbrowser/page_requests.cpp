@@ -63,9 +63,9 @@ PageRequestBar::PageRequestBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6) {
   buttons_.pack_end(cancel_, Gtk::PACK_SHRINK);
   buttons_.pack_end(ok_, Gtk::PACK_SHRINK);
   pack_start(buttons_, Gtk::PACK_SHRINK);
-  ok_.signal_clicked().connect([this] { Answer(true); });
-  cancel_.signal_clicked().connect([this] { Answer(false); });
-  input_.signal_activate().connect([this] { Answer(true); });
+  ok_.signal_clicked().connect([this] { Answer(true, true); });
+  cancel_.signal_clicked().connect([this] { Answer(false, true); });
+  input_.signal_activate().connect([this] { Answer(true, true); });
   set_no_show_all(true);
   // Assistive technology hears it as the page's dialog.
   if (auto accessible = get_accessible()) accessible->set_role(Atk::ROLE_ALERT);
@@ -114,7 +114,7 @@ void PageRequestBar::AskPermission(WebKitPermissionRequest* request, const std::
   show();
 }
 
-void PageRequestBar::Answer(bool yes) {
+void PageRequestBar::Answer(bool yes, bool by_user) {
   if (WebKitScriptDialog* dialog = std::exchange(dialog_, nullptr)) {
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
     if (type == WEBKIT_SCRIPT_DIALOG_PROMPT && yes) {
@@ -127,7 +127,7 @@ void PageRequestBar::Answer(bool yes) {
     hide();
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
-    if (block && blocked) DiscardFailures([&] { blocked(); });
+    if (by_user && block && blocked) DiscardFailures([&] { blocked(); });
   }
   if (permission_) {
     auto request = std::move(permission_);
@@ -138,12 +138,14 @@ void PageRequestBar::Answer(bool yes) {
     } else {
       webkit_permission_request_deny(request.get());
     }
-    if (answer) DiscardFailures([&] { answer(yes); });
+    // Only the user's own answer is kept: a question that went unanswered
+    // is asked again next time.
+    if (by_user && answer) DiscardFailures([&] { answer(yes); });
   }
 }
 
 void PageRequestBar::Dismiss() {
-  if (dialog_ || permission_) Answer(false);
+  if (dialog_ || permission_) Answer(false, false);
 }
 
 }  // namespace velnor

@@ -48,6 +48,7 @@ class PageRequestBar : public Gtk::Box {
   ~PageRequestBar() override;
 
   // Shows the page's dialog; it is answered when the user presses a button.
+  // (A question still open is first dismissed.)
   // `offer_block`: offer "阻止此网页创建更多对话框". `blocked` is told when
   // the user takes that offer.
   void ShowDialog(WebKitScriptDialog* dialog, const std::string& site, bool offer_block, std::function<void()> blocked);
@@ -65,7 +66,8 @@ class PageRequestBar : public Gtk::Box {
   Gtk::CheckButton& BlockMore() { return block_more_; }
 
  private:
-  void Answer(bool yes);
+  // `by_user`: pressed by the user, not dismissed because the page went.
+  void Answer(bool yes, bool by_user);
 
   Gtk::Label message_;
   Gtk::Entry input_;

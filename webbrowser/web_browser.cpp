@@ -304,6 +304,8 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
 }
 
 TWebBrowser::~TWebBrowser() {
+  // A question of the page's is answered "no" while its view is still here.
+  request_bar_.Dismiss();
   title_deadline_.disconnect();
   if (document_) document_->Detach();
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
