@@ -12,6 +12,8 @@ else
 endif
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 20
+# Fuzz targets run side by side, this many at a time.
+FUZZ_JOBS ?= 2
 SCREENSHOT ?= $(CURDIR)/out/screenshot.png
 
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_odr_violation=0
@@ -48,7 +50,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DVELNOR_FUZZ=ON -DVELNOR_BENCH=OFF \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target velnor_fuzz_targets
-	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
