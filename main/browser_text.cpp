@@ -10,12 +10,17 @@
 #include "platform/product_settings.h"
 
 namespace velnor {
+namespace {
+
+// "://" anywhere in the text, past any NUL byte too.
+bool HasSchemeSeparator(const std::string& address) { return address.find("://") != std::string::npos; }
+
+}  // namespace
 
 void NormalizeAddress(std::string& address) {
   if (address.find(":\\") != std::string::npos) return;
   if (!address.empty() && address.front() == '/') return;
-  GCharPtr lower(g_ascii_strdown(address.c_str(), static_cast<gssize>(address.size())));
-  if (std::string_view(lower.get()).find("://") != std::string_view::npos) return;
+  if (HasSchemeSeparator(address)) return;
   address = "http://" + address;
 }
 
@@ -55,7 +60,8 @@ bool NamesAHost(const std::string& word) {
 }  // namespace
 
 std::string SearchAddress(const std::string& words) {
-  GCharPtr escaped(g_uri_escape_string(words.c_str(), nullptr, FALSE));
+  // Every byte counts: a NUL typed or passed in must not end the query.
+  GCharPtr escaped(g_uri_escape_bytes(reinterpret_cast<const guint8*>(words.data()), words.size(), nullptr));
   return std::string(settings::kSearchQueryPrefix) + escaped.get();
 }
 
@@ -72,9 +78,7 @@ TypedAddress ResolveTypedAddress(const std::string& text) {
   if (scheme == "javascript") return {TypedAddress::Kind::Refused, address};
   if (scheme == "about" || scheme == "mailto") return {TypedAddress::Kind::Open, address};
   const bool local = address.find(":\\") != std::string::npos || address.front() == '/';
-  GCharPtr lower(g_ascii_strdown(address.c_str(), static_cast<gssize>(address.size())));
-  const bool has_scheme = std::string_view(lower.get()).find("://") != std::string_view::npos;
-  if (!local && !has_scheme) {
+  if (!local && !HasSchemeSeparator(address)) {
     const bool words = std::any_of(address.begin(), address.end(), IsBlank);
     if (words || !NamesAHost(address)) return {TypedAddress::Kind::Open, SearchAddress(address)};
   }

@@ -92,15 +92,44 @@ std::optional<std::string> Convert(std::string_view bytes, const std::string& ch
   return out;
 }
 
-}  // namespace
+// Whether `bytes` is UTF-8 once NUL bytes are set aside (glib counts a NUL
+// within the given length as invalid).
+bool IsUtf8ApartFromNuls(std::string_view bytes) {
+  for (;;) {
+    const std::string_view part = bytes.substr(0, bytes.find('\0'));
+    if (!g_utf8_validate(part.data(), static_cast<gssize>(part.size()), nullptr)) return false;
+    if (part.size() == bytes.size()) return true;
+    bytes.remove_prefix(part.size() + 1);
+  }
+}
 
-std::string DecodePageSource(std::string_view bytes, std::string_view declared_charset) {
+// The text view refuses text that holds a NUL (and then shows nothing):
+// each one is shown as U+FFFD, as the page's parser reads it.
+std::string ShowNuls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0')
+      shown += "\xEF\xBF\xBD";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+std::string DecodeBytes(std::string_view bytes, std::string_view declared_charset) {
   if (auto text = Convert(bytes, std::string(declared_charset))) return *text;
   if (auto text = Convert(bytes, MetaCharset(bytes))) return *text;
-  if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return std::string(bytes);
+  if (IsUtf8ApartFromNuls(bytes)) return std::string(bytes);
   if (auto text = Convert(bytes, "GB18030")) return *text;
   GCharPtr valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
   return valid.get();
+}
+
+}  // namespace
+
+std::string DecodePageSource(std::string_view bytes, std::string_view declared_charset) {
+  return ShowNuls(DecodeBytes(bytes, declared_charset));
 }
 
 }  // namespace velnor
