@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "platform/gobject_ref.h"
+#include "platform/utf8_text.h"
 #include "webbrowser/find_dialog.h"
 #include "webbrowser/options_dialog.h"
 #include "webbrowser/source_window.h"
@@ -103,20 +104,6 @@ bool IsUtf8ApartFromNuls(std::string_view bytes) {
   }
 }
 
-// The text view refuses text that holds a NUL (and then shows nothing):
-// each one is shown as U+FFFD, as the page's parser reads it.
-std::string ShowNuls(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (char c : text) {
-    if (c == '\0')
-      shown += "\xEF\xBF\xBD";
-    else
-      shown += c;
-  }
-  return shown;
-}
-
 std::string DecodeBytes(std::string_view bytes, std::string_view declared_charset) {
   if (auto text = Convert(bytes, std::string(declared_charset))) return *text;
   if (auto text = Convert(bytes, MetaCharset(bytes))) return *text;
@@ -129,7 +116,10 @@ std::string DecodeBytes(std::string_view bytes, std::string_view declared_charse
 }  // namespace
 
 std::string DecodePageSource(std::string_view bytes, std::string_view declared_charset) {
-  return ShowNuls(DecodeBytes(bytes, declared_charset));
+  // The text view refuses text holding a NUL (and then shows nothing), and
+  // iconv's decoders do not always give valid UTF-8 (UCS-4 passes values
+  // beyond U+10FFFF as 5- and 6-byte forms): both become U+FFFD.
+  return platform::utf8::MakeValid(DecodeBytes(bytes, declared_charset));
 }
 
 }  // namespace velnor
