@@ -123,6 +123,14 @@ TFrmVersion::TFrmVersion() {
   btnClose_.signal_button_press_event().connect([](GdkEventButton*) { return true; }, true);
   client_.put(btnClose_, 185, 234);
 
+  // Presses on it reach the window, as on the free area around it.
+  Style(lblNotice_, "label { color: #B00000; font-size: 15px; font-weight: bold; }");
+  lblNotice_.set_size_request(kWidth - 88, -1);
+  lblNotice_.set_line_wrap(true);
+  lblNotice_.set_justify(Gtk::JUSTIFY_CENTER);
+  lblNotice_.set_no_show_all(true);
+  client_.put(lblNotice_, 44, 276);
+
   client_.show_all();
   FormCreate();
 }
@@ -194,6 +202,11 @@ void TFrmVersion::FormCreate() {
   });
 }
 
+void TFrmVersion::SetNotice(const std::string& text) {
+  lblNotice_.set_text(text);
+  lblNotice_.set_visible(!text.empty());
+}
+
 void TFrmVersion::BtnCloseClick() { hide(); }
 
 void TFrmVersion::Label2MouseDown(Gtk::Widget&, guint, guint, double, double) {
@@ -216,10 +229,11 @@ void TFrmVersion::on_realize() {
   get_window()->set_cursor(Gdk::Cursor::create(get_display(), "pointer"));
 }
 
-void ShowAboutBox() noexcept {
-  DiscardFailures([] {
+void ShowAboutBox(const std::string& notice) noexcept {
+  DiscardFailures([&notice] {
     AboutBoxSlot& slot = Slot();
     if (!slot.get()) slot.Hold(std::make_unique<TFrmVersion>(), Application::Instance().MainWindow());
+    slot.get()->SetNotice(notice);
     ShowAnimated(*slot.get());
   });
 }

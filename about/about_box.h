@@ -12,6 +12,7 @@
 #include <gtkmm/window.h>
 
 #include <array>
+#include <string>
 
 namespace velnor {
 
@@ -27,6 +28,10 @@ class TFrmVersion : public Gtk::Window {
   Gtk::Label& Label4() { return label4_; }
   Gtk::Button& BtnClose() { return btnClose_; }
   Gtk::Image& BtnCloseGlyph() { return btnCloseGlyph_; }
+  // A warning below the button (that web pages run without the sandbox);
+  // shown only while it has text.
+  Gtk::Label& LblNotice() { return lblNotice_; }
+  void SetNotice(const std::string& text);
 
   // Sets the close glyph and every text from the caption table, once.
   void FormCreate();
@@ -54,15 +59,16 @@ class TFrmVersion : public Gtk::Window {
   Gtk::Image imgLeft_, imgRight_;
 
   Gtk::Label label1_, label2_, lblVersion_, label3_, label4_;
+  Gtk::Label lblNotice_;
   std::array<Gtk::EventBox, 5> labelBoxes_;
   Gtk::Button btnClose_;
   Gtk::Image btnCloseGlyph_;
 };
 
 // Creates the About box on first use (owned by the application's main window
-// and destroyed with it) and fades it in, to the front; never modal. Failures
-// are discarded.
-void ShowAboutBox() noexcept;
+// and destroyed with it), sets its notice (none when empty) and fades it in,
+// to the front; never modal. Failures are discarded.
+void ShowAboutBox(const std::string& notice = {}) noexcept;
 
 // The one About box of the process, or null before it is first shown (and
 // after its owner is gone).

@@ -193,6 +193,13 @@ int main(int argc, char** argv) {
   // The toolkit's own options (--display and the like) are not addresses.
   gtk_parse_args(&argc, &argv);
   const CommandLine line = ReadCommandLine(argc, argv);
+  // The profile holds cookies, history and settings: it is private to the
+  // user or not used at all. Nothing is shown yet, so the refusal goes to
+  // standard error (a scripted start must not wait on a message box).
+  if (const std::string refused = velnor::paths::PrepareProfile(); !refused.empty()) {
+    std::fprintf(stderr, "velnor: %s\n", refused.c_str());
+    return 3;
+  }
   // One browser per profile: a later start hands its addresses over and
   // ends. The tools for tests and benchmarks run by themselves or not at all.
   const bool tool = line.report_complete || !line.screenshot.empty();

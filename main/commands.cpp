@@ -7,6 +7,7 @@
 #include "system/shell_open.h"
 #include "webbrowser/highlight.h"
 #include "webbrowser/wb_funcs.h"
+#include "webbrowser/web_context.h"
 
 namespace velnor {
 namespace {
@@ -54,7 +55,7 @@ bool TfrmMyBrowser::edSearchAndHighlightKeyDown(guint keyval) {
 
 void TfrmMyBrowser::MnExitClick() { Application::Instance().Terminate(); }
 
-void TfrmMyBrowser::VumoAboutClick() { ShowAboutBox(); }
+void TfrmMyBrowser::VumoAboutClick() { ShowAboutBox(WebSandboxNotice()); }
 
 void TfrmMyBrowser::MnDemoClick() { OpenDemoPage(); }
 

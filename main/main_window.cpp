@@ -20,6 +20,7 @@
 #include "system/bitmap_resources.h"
 #include "system/mute_web_sound.h"
 #include "webbrowser/wb_funcs.h"
+#include "webbrowser/web_context.h"
 
 namespace velnor {
 
@@ -47,6 +48,7 @@ constexpr const char* kStyle = R"CSS(
   font-size: 15px;
 }
 .velnor-main, .velnor-strip, .velnor-status { background-color: #F5FAFE; }
+.velnor-status-notice { color: #B00000; font-weight: bold; }
 .velnor-highlight-label { color: #555555; }
 .velnor-main entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }
 button.velnor-flat {
@@ -128,10 +130,20 @@ TStatusBar::TStatusBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   panel_.set_margin_start(3);
   panel_.set_single_line_mode(true);
   pack_start(panel_, Gtk::PACK_EXPAND_WIDGET);
+  // Page texts come and go in the panel; the notice stays beside it.
+  notice_.set_no_show_all(true);
+  notice_.set_margin_end(6);
+  notice_.get_style_context()->add_class("velnor-status-notice");
+  pack_end(notice_, Gtk::PACK_SHRINK);
 }
 
 void TStatusBar::SetPanelText(const std::string& text) { panel_.set_text(text); }
 std::string TStatusBar::PanelText() const { return panel_.get_text(); }
+
+void TStatusBar::SetNotice(const std::string& text) {
+  notice_.set_text(text);
+  notice_.set_visible(!text.empty());
+}
 
 // ---------------------------------------------------------------- window
 
@@ -240,6 +252,7 @@ void TfrmMyBrowser::BuildLayout() {
   SbMain.pack_start(PageControl, Gtk::PACK_EXPAND_WIDGET);
   root_.pack_start(SbMain, Gtk::PACK_EXPAND_WIDGET);
   root_.pack_start(StatusBar1, Gtk::PACK_SHRINK);
+  StatusBar1.SetNotice(WebSandboxNotice());
 
   TabSheet1 = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
   WebBrowser1 = Gtk::make_managed<TWebbrowser>(*this);

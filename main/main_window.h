@@ -121,15 +121,19 @@ struct TTopMenuItem {
   Gtk::Menu Submenu;
 };
 
-// The status bar: one text panel.
+// The status bar: one text panel, and at its right end a standing notice
+// (that web pages run without the sandbox), shown only while it has text.
 class TStatusBar : public Gtk::Box {
  public:
   TStatusBar();
   void SetPanelText(const std::string& text);
   std::string PanelText() const;
+  void SetNotice(const std::string& text);
+  Gtk::Label& Notice() { return notice_; }
 
  private:
   Gtk::Label panel_;
+  Gtk::Label notice_;
 };
 
 // Calls one method of the main window when the document calls it with the

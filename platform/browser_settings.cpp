@@ -72,16 +72,19 @@ void RecordTypedUrl(const std::string& address) {
   if (address.empty()) return;
   TRegistry registry(HKEY_CURRENT_USER);
   if (!registry.OpenKey(kTypedUrlsKey, true)) return;
-  std::vector<RegistryValue> values{RegistryValue{"url1", platform::REG_SZ, address, {}}};
-  for (const auto& name : registry.GetValueNames()) {
-    if (values.size() >= static_cast<std::size_t>(kMaxTypedUrls)) break;
-    auto value = registry.ReadValue(name);
-    auto text = value ? value->AsString() : std::nullopt;
-    if (!text || *text == address) continue;
-    values.push_back(RegistryValue{"url" + std::to_string(values.size() + 1), platform::REG_SZ, *text, {}});
-  }
-  // One write: a failure leaves the list as it was.
-  registry.ReplaceValues(values);
+  // Read and rewritten in one update of the hive, so an address that another
+  // window or a second start records meanwhile is not lost; a failure leaves
+  // the list as it was.
+  registry.Update([&address](std::vector<RegistryValue>& values) {
+    std::vector<RegistryValue> kept{RegistryValue{"url1", platform::REG_SZ, address, {}}};
+    for (const RegistryValue& value : values) {
+      if (kept.size() >= static_cast<std::size_t>(kMaxTypedUrls)) break;
+      const std::optional<std::string> text = value.AsString();
+      if (!text || *text == address) continue;
+      kept.push_back(RegistryValue{"url" + std::to_string(kept.size() + 1), platform::REG_SZ, *text, {}});
+    }
+    values = std::move(kept);
+  });
 }
 
 void ClearTypedUrls() {

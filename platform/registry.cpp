@@ -262,4 +262,17 @@ void TRegistry::ReplaceValues(const std::vector<RegistryValue>& values) {
   impl_->hive->Modify([&](HiveDocument& doc) { FindOrAddKey(doc, path).values = stored; });
 }
 
+void TRegistry::Update(const std::function<void(std::vector<RegistryValue>&)>& change) {
+  impl_->RequireWritable();
+  const std::string& path = impl_->OpenPath();
+  impl_->hive->Modify([&](HiveDocument& doc) {
+    const RegistryKey* key = FindKey(doc, path);
+    std::vector<RegistryValue> values = key ? key->values : std::vector<RegistryValue>{};
+    change(values);
+    for (RegistryValue& value : values) value = Storable(std::move(value));
+    if (!key && values.empty()) return;  // a key nobody else made stays unmade
+    FindOrAddKey(doc, path).values = std::move(values);
+  });
+}
+
 }  // namespace velnor::platform

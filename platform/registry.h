@@ -164,6 +164,14 @@ class TRegistry {
   // Replaces every value of the open key with `values`, in this order, in
   // one write: the key is never seen half-rewritten.
   void ReplaceValues(const std::vector<RegistryValue>& values);
+  // Reads and rewrites the values of the open key in one locked update of
+  // the hive: `change` gets them, in order, as the file holds them at that
+  // moment, and what it leaves becomes the key's values. No write by another
+  // handle or process falls between the read and the write, so a change that
+  // depends on what is there (a list that grows, a value saved and replaced)
+  // loses nothing. Throws RegistryError as ReplaceValues does; what `change`
+  // throws leaves the file unchanged.
+  void Update(const std::function<void(std::vector<RegistryValue>&)>& change);
 
  private:
   struct Impl;

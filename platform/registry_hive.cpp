@@ -193,7 +193,7 @@ bool Hive::Damaged() { return !cache_->Current(file_).damage.empty(); }
 
 void Hive::Modify(const std::function<void(HiveDocument&)>& change) {
   const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
-  if (!paths::EnsureDir(folder)) throw RegistryError("Cannot create the folder of " + file_.string());
+  if (const std::string refused = paths::PrepareDir(folder); !refused.empty()) throw RegistryError(refused);
 
   // Writers take turns: each re-reads the file under the lock, so no change
   // made by another process in between is lost.

@@ -1,5 +1,9 @@
 #include "system/mute_web_sound.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace velnor {
 namespace {
 
@@ -26,8 +30,21 @@ bool TMuteWebSound::Mute() {
   // Most users have no such sound at all: that is the common case at start-up,
   // not a failure worth raising.
   if (!registry.OpenKey(kNavigatingSoundKey, false)) return false;
-  if (std::string sound = registry.ReadString(""); !sound.empty()) FSavedSound = std::move(sound);
-  registry.WriteString("", "");
+  // Saved and emptied in one update of the hive: a sound that another
+  // program sets in between is neither lost nor emptied unsaved.
+  std::string sound;
+  registry.Update([&sound](std::vector<platform::RegistryValue>& values) {
+    auto found = std::find_if(values.begin(), values.end(), [](const auto& value) { return value.name.empty(); });
+    if (found == values.end()) {
+      values.push_back(platform::RegistryValue{"", platform::REG_SZ, "", {}});
+      return;
+    }
+    std::optional<std::string> text = found->AsString();
+    if (!text) throw platform::RegistryError("Invalid data type for the navigation sound");
+    sound = std::move(*text);
+    *found = platform::RegistryValue{"", platform::REG_SZ, "", {}};
+  });
+  if (!sound.empty()) FSavedSound = std::move(sound);
   return true;
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kBubblewrap = "/usr/bin/bwrap";
 constexpr const char* kDBusProxy = "/usr/bin/xdg-dbus-proxy";
+constexpr const char* kFailTrialVariable = "VELNOR_FAIL_SANDBOX_TRIAL";
 
 // The engine starts its web processes through bubblewrap; where bubblewrap is
 // missing or the kernel refuses it namespaces, a sandboxed web process would
@@ -31,6 +32,12 @@ class SandboxProbe {
   void Start() {
     if (started_) return;
     started_ = true;
+    // For tests of what the user is told: the trial fails as on a machine
+    // without namespaces. It can only turn the sandbox off, never on.
+    if (const char* fail = std::getenv(kFailTrialVariable); fail && *fail) {
+      why_not_ = std::string(kFailTrialVariable) + " is set";
+      return;
+    }
     if (::access(kBubblewrap, X_OK) != 0) {
       why_not_ = std::string(kBubblewrap) + " is missing";
       return;
@@ -115,8 +122,9 @@ struct EngineContext {
   EngineContext() {
     const auto data = paths::DataDir();
     const auto cache = paths::CacheDir();
-    paths::EnsureDir(data);
-    paths::EnsureDir(cache);
+    // Made private here rather than left to the engine to make.
+    paths::EnsureDir(data / "site-data");
+    paths::EnsureDir(cache / "engine");
     auto manager = GObjectRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
         "base-data-directory", (data / "site-data").c_str(), "base-cache-directory", (cache / "engine").c_str(),
         nullptr));
@@ -178,6 +186,8 @@ GObjectRef<WebKitWebView>& FirstProcessView() {
 WebKitWebContext* SharedWebContext() { return Engine().context.get(); }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }
+
+std::string WebSandboxNotice() { return WebSandboxEnabled() ? "" : "网页在没有沙箱保护的情况下运行"; }
 
 void StartWebSandboxProbe() { Probe().Start(); }
 

@@ -20,6 +20,9 @@ WebKitSettings* SharedWebSettings();
 
 // True when the web processes run inside the sandbox.
 bool WebSandboxEnabled();
+// What the user is told where web pages run without the sandbox (in the
+// status bar and the About box); empty when they run inside it.
+std::string WebSandboxNotice();
 
 // Starts the first web process now, while the window is being built: a view
 // that nobody shows loads a blank page. The first browser control to make
