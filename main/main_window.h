@@ -124,7 +124,9 @@ struct TTopMenuItem {
 // The status bar: one text panel.
 class TStatusBar : public Gtk::Box {
  public:
+  static constexpr std::size_t kMaxStatusChars = 2048;
   TStatusBar();
+  // Shows `text` as one line of at most kMaxStatusChars characters.
   void SetPanelText(const std::string& text);
   std::string PanelText() const;
 

@@ -97,6 +97,11 @@ void TWebBrowser::ConnectPageRequests() {
                      return FALSE;
                    }),
                    this);
+  // A page that crashed while its tab was out of sight loads again when the
+  // tab is shown, unless it keeps crashing.
+  signal_map().connect([this] {
+    if (crash_page_shown_ && crash_recovery_.ReloadOnShow()) Refresh();
+  });
   g_signal_connect(view_, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                                   TWebBrowser* self) -> gboolean {
@@ -125,6 +130,17 @@ void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, con
   error_page_next_ = true;
   const std::string html = ErrorPageHtml(problem, uri, detail);
   webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
+}
+
+void TWebBrowser::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
+  if (!view_) return;
+  crash_recovery_.Crashed(g_get_monotonic_time(), get_mapped());
+  // The page keeps its address: the crash page is loaded in its place.
+  const std::string uri = LocationURL();
+  error_page_next_ = true;
+  crash_page_next_ = true;
+  const std::string html = CrashPageHtml(uri, reason);
+  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr);
 }
 
 bool TWebBrowser::OpenElsewhere(const std::string& uri, bool user_gesture) {
