@@ -30,8 +30,8 @@ const char* ExplanationOf(WebKitWebProcessTerminationReason reason) {
 }  // namespace
 
 std::string CrashPageHtml(const std::string& address, WebKitWebProcessTerminationReason reason) {
-  // The reload goes to the address the page was loaded for, which the engine
-  // keeps as this page's own: the address box and the history stay the page's.
+  // The button goes back to the page's address, read from the page's text
+  // (never from markup or script), in place of this page.
   return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
          "script-src 'unsafe-inline'\">"
@@ -40,8 +40,9 @@ std::string CrashPageHtml(const std::string& address, WebKitWebProcessTerminatio
          "h1{font-size:1.5em;font-weight:normal}p.address{color:#666;word-break:break-all}"
          "button{font-size:1em;padding:.4em 1.4em}"
          "</style></head><body><main role=\"alert\"><h1>网页已停止运行</h1><p>" +
-         std::string(ExplanationOf(reason)) + "</p><p class=\"address\">" + Escaped(address) +
-         "</p><p><button id=\"reload\" onclick=\"location.reload()\">重新加载</button></p>"
+         std::string(ExplanationOf(reason)) + "</p><p class=\"address\" id=\"address\">" + Escaped(address) +
+         "</p><p><button id=\"reload\" onclick=\"location.replace(document.getElementById('address')"
+         ".textContent)\">重新加载</button></p>"
          "</main></body></html>";
 }
 

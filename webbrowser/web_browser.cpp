@@ -230,6 +230,7 @@ class TWebBrowser::Engine {
   }
 
   static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction* action, TWebBrowser* self) {
+    if (!self->TakeWindowAllowance()) return nullptr;
     WeakRef<TWebBrowser> alive(self);
     TWebBrowser* target = nullptr;
     bool cancel = false;

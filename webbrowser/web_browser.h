@@ -181,6 +181,9 @@ class TWebBrowser : public Gtk::Box {
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
   void OpenElsewhereNow(const std::string& uri);
+  // Whether the page may open a new window now: one per user gesture (a
+  // press or a key in the page), however many it asks for. Counts it.
+  bool TakeWindowAllowance();
   // A link clicked with the middle button or with Ctrl goes to a new tab.
   bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
   // Keeps the record of the web process in step with a committed page.
@@ -197,6 +200,7 @@ class TWebBrowser : public Gtk::Box {
   bool dialogs_blocked_ = false;    // the user blocked the page's dialogs
   bool error_page_next_ = false;    // the next load is the error page of a failed one
   int externals_since_gesture_ = 0;
+  int windows_since_gesture_ = 0;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   GObjectRef<WebKitUserContentManager> content_;

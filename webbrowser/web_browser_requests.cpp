@@ -32,6 +32,7 @@ void TWebBrowser::ConnectInput() {
   const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
     self->downloads_since_gesture_ = 0;
     self->externals_since_gesture_ = 0;
+    self->windows_since_gesture_ = 0;
     return FALSE;
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
@@ -113,6 +114,14 @@ void TWebBrowser::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
+}
+
+bool TWebBrowser::TakeWindowAllowance() {
+  // The engine lets a page open windows only during a user gesture, but as
+  // many as it likes in one; a page must not fill the strip from one click.
+  if (windows_since_gesture_ > 0) return false;
+  ++windows_since_gesture_;
+  return true;
 }
 
 bool TWebBrowser::OpenInNewTab(WebKitNavigationAction* action, const std::string& uri) {

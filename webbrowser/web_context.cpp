@@ -91,14 +91,20 @@ constexpr double kReleaseEverythingAbove = 0.5;
 constexpr double kEndProcessAbove = 3.0;
 constexpr double kMemoryCheckSeconds = 5.0;
 
-unsigned& MemoryLimitMiB() {
-  static unsigned limit = kWebProcessMemoryLimitMiB;
+struct MemoryLimit {
+  unsigned mib = kWebProcessMemoryLimitMiB;
+  bool in_use = false;  // the context was made with it
+};
+
+MemoryLimit& WebProcessMemoryLimit() {
+  static MemoryLimit limit;
   return limit;
 }
 
 WebKitMemoryPressureSettings* WebProcessMemorySettings() {
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(settings, MemoryLimitMiB());
+  WebProcessMemoryLimit().in_use = true;
+  webkit_memory_pressure_settings_set_memory_limit(settings, WebProcessMemoryLimit().mib);
   webkit_memory_pressure_settings_set_conservative_threshold(settings, kReleaseCachesAbove);
   webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAbove);
   webkit_memory_pressure_settings_set_kill_threshold(settings, kEndProcessAbove);
@@ -187,7 +193,11 @@ GObjectRef<WebKitWebView>& FirstProcessView() {
 
 WebKitWebContext* SharedWebContext() { return Engine().context.get(); }
 
-void SetWebProcessMemoryLimit(unsigned limit_mib) { MemoryLimitMiB() = limit_mib; }
+bool SetWebProcessMemoryLimit(unsigned limit_mib) {
+  if (WebProcessMemoryLimit().in_use) return false;
+  WebProcessMemoryLimit().mib = limit_mib;
+  return true;
+}
 double WebProcessMemoryEndFactor() { return kEndProcessAbove; }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }

@@ -153,9 +153,9 @@ TEST_F(HostilePagesTest, AlertsInALoopCanBeBlockedAndNeverTrapTheUser) {
 
 TEST_F(HostilePagesTest, OtherProgramsAddressesInALoopStartAtMostOneProgramPerClick) {
   server.AddPage("/schemes",
-                 PageWithButton("schemes", "for (let i = 0; i < 20; ++i) location.href = ['mailto:a@b.c', "
-                                           "'tel:+861', 'magnet:?xt=urn:x', 'irc://h/c'][i % 4]",
-                                "setInterval(() => { location.href = 'mailto:loop@example.com'; }, 5)"));
+                 PageWithButton("schemes", "loop()",
+                                "let tries = 0; function loop() { ++tries; for (let i = 0; i < 20; ++i) location.href = ['mailto:a@b.c', "
+                                "'tel:+861', 'magnet:?xt=urn:x', 'irc://h/c'][i % 4]; }"));
   Start();
   OpenBystander();
   TWebbrowser* page = OpenHostile("/schemes");
@@ -167,6 +167,10 @@ TEST_F(HostilePagesTest, OtherProgramsAddressesInALoopStartAtMostOneProgramPerCl
     Evaluate(page, "1");  // a round trip after the rest of the loop
     EXPECT_EQ(started.size(), static_cast<std::size_t>(click));
   }
+  // Without a click, none at all.
+  Evaluate(page, "setInterval(loop, 5), 'looping'");
+  ASSERT_TRUE(RunUntil([&] { return Evaluate(page, "String(tries > 20)") == "true"; }, "the page's attempts"));
+  EXPECT_EQ(started.size(), 2u);
   EXPECT_EQ(page->LocationURL(), server.Url("/schemes"));
   ExpectBystanderUntouchedAndBrowserAnswers();
 }
