@@ -9,6 +9,7 @@
 #include "main/browser_text.h"
 #include "main/session_keeper.h"
 #include "webbrowser/downloads_window.h"
+#include "webbrowser/page_text.h"
 #include "platform/application.h"
 #include "platform/browser_settings.h"
 #include "platform/fpu.h"
@@ -137,7 +138,8 @@ TStatusBar::TStatusBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   pack_end(notice_, Gtk::PACK_SHRINK);
 }
 
-void TStatusBar::SetPanelText(const std::string& text) { panel_.set_text(text); }
+// What a page puts there (a link's raw address) shows as one line of text.
+void TStatusBar::SetPanelText(const std::string& text) { panel_.set_text(OneLineText(text, kMaxStatusChars)); }
 std::string TStatusBar::PanelText() const { return panel_.get_text(); }
 
 void TStatusBar::SetNotice(const std::string& text) {

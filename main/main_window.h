@@ -125,7 +125,9 @@ struct TTopMenuItem {
 // (that web pages run without the sandbox), shown only while it has text.
 class TStatusBar : public Gtk::Box {
  public:
+  static constexpr std::size_t kMaxStatusChars = 2048;
   TStatusBar();
+  // Shows `text` as one line of at most kMaxStatusChars characters.
   void SetPanelText(const std::string& text);
   std::string PanelText() const;
   void SetNotice(const std::string& text);

@@ -12,6 +12,7 @@
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/page_scripts.h"
+#include "webbrowser/page_text.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/web_context.h"
 
@@ -30,14 +31,14 @@ std::string Text(const char* s) { return s ? s : ""; }
 // of the page that just completed.
 void RecordVisit(const std::string& uri, const std::string& title) {
   const auto when = std::chrono::system_clock::now();
-  Glib::signal_idle().connect_once([uri, title, when] {
+  Glib::signal_idle().connect_once([uri, title = OneLineText(title), when] {
     if (auto store = platform::HistoryStore::Default()) store->RecordVisit(uri, title, when);
   });
 }
 
 // A title that arrives later goes to its visit; the writer spaces the writes.
 void UpdateVisitTitle(const std::string& uri, const std::string& title) {
-  if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, title);
+  if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, OneLineText(title));
 }
 
 std::string HostOf(const std::string& uri) {
@@ -82,7 +83,8 @@ class TWebBrowser::Engine {
         // The page that says why a load failed is no visit either.
         self->load_failed_ = std::exchange(self->error_page_next_, false);
         self->request_bar_.Dismiss();
-        self->ShowCrashNotice(false);
+        self->crash_page_shown_ = std::exchange(self->crash_page_next_, false);
+        if (!self->crash_page_shown_) self->crash_recovery_.Moved();
         self->EmitStatus("正在连接 " + HostOf(uri) + "...");
         break;
       case WEBKIT_LOAD_REDIRECTED:
@@ -228,6 +230,7 @@ class TWebBrowser::Engine {
   }
 
   static GtkWidget* Create(WebKitWebView* view, WebKitNavigationAction* action, TWebBrowser* self) {
+    if (!self->TakeWindowAllowance()) return nullptr;
     WeakRef<TWebBrowser> alive(self);
     TWebBrowser* target = nullptr;
     bool cancel = false;
@@ -253,13 +256,13 @@ class TWebBrowser::Engine {
     ReportFailures([&] { self->CloseRequested(); });
   }
 
-  static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, TWebBrowser* self) {
+  static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, TWebBrowser* self) {
     WeakRef<TWebBrowser> alive(self);
     self->requests_.Started();  // nothing waiting for this process starts now
     ++self->load_generation_;
     self->finishing_ = false;
-    self->ShowCrashNotice(true);
-    self->EmitStatus("");
+    self->ShowCrashPage(reason);
+    if (alive) self->EmitStatus("");
     if (alive) ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
   }
 
@@ -296,10 +299,6 @@ class TWebBrowser::Engine {
 TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(UpdateVisitTitle) {
   set_hexpand(true);
   set_vexpand(true);
-  crash_notice_.set_text("此网页的进程意外终止。按 F5 或“刷新”按钮重新载入。");
-  crash_notice_.set_line_wrap(true);
-  crash_notice_.set_no_show_all(true);
-  pack_start(crash_notice_, Gtk::PACK_SHRINK);
   pack_start(request_bar_, Gtk::PACK_SHRINK);
 }
 
@@ -408,7 +407,8 @@ void TWebBrowser::FinishWithTitle(int generation, const std::string& uri, const 
   Complete(uri);
 }
 
-void TWebBrowser::ReportTitle(const std::string& title) {
+void TWebBrowser::ReportTitle(const std::string& page_title) {
+  const std::string title = OneLineText(page_title);
   // The engine may tell of a title the page already gave; once is enough.
   if (title_reported_ && title == reported_title_) return;
   title_reported_ = true;
@@ -445,14 +445,6 @@ void TWebBrowser::EmitCommandState() {
   const bool back = can_go_back_;
   ReportFailures([&] { OnCommandStateChange.emit(*this, CSC_NAVIGATEFORWARD, can_go_forward_); });
   if (alive) ReportFailures([&] { OnCommandStateChange.emit(*this, CSC_NAVIGATEBACK, back); });
-}
-
-void TWebBrowser::ShowCrashNotice(bool shown) {
-  if (shown) {
-    crash_notice_.show();
-  } else {
-    crash_notice_.hide();
-  }
 }
 
 std::string TWebBrowser::LocationURL() const {

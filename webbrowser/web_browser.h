@@ -17,6 +17,7 @@
 #include "platform/gobject_ref.h"
 #include "platform/lifetime.h"
 #include "platform/ref_counted.h"
+#include "webbrowser/crash_page.h"
 #include "webbrowser/displayed_address.h"
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
@@ -124,8 +125,9 @@ class TWebBrowser : public Gtk::Box {
 
   const LifetimeToken& Lifetime() const { return lifetime_; }
 
-  // Whether the notice of a crashed page is up.
-  bool CrashNoticeShown() const { return crash_notice_.get_visible(); }
+  // Whether the page that says the page stopped working is up (until the
+  // next load starts).
+  bool ShowsCrashPage() const { return crash_page_shown_; }
 
   // The engine view, made on first use.
   WebKitWebView* View();
@@ -165,7 +167,9 @@ class TWebBrowser : public Gtk::Box {
   void Complete(const std::string& uri);
   void EmitStatus(const std::string& text);
   void EmitCommandState();
-  void ShowCrashNotice(bool shown);
+  // The web process behind the page went away: its tab says so, with a
+  // button that loads the page again.
+  void ShowCrashPage(WebKitWebProcessTerminationReason reason);
   void ShowAddress(bool changed);
   // Presses and keys in the page count as gestures; Ctrl and the wheel zoom.
   void ConnectInput();
@@ -177,6 +181,9 @@ class TWebBrowser : public Gtk::Box {
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
   void OpenElsewhereNow(const std::string& uri);
+  // Whether the page may open a new window now: one per user gesture (a
+  // press or a key in the page), however many it asks for. Counts it.
+  bool TakeWindowAllowance();
   // A link clicked with the middle button or with Ctrl goes to a new tab.
   bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
   // Keeps the record of the web process in step with a committed page.
@@ -193,6 +200,7 @@ class TWebBrowser : public Gtk::Box {
   bool dialogs_blocked_ = false;    // the user blocked the page's dialogs
   bool error_page_next_ = false;    // the next load is the error page of a failed one
   int externals_since_gesture_ = 0;
+  int windows_since_gesture_ = 0;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   GObjectRef<WebKitUserContentManager> content_;
@@ -200,7 +208,9 @@ class TWebBrowser : public Gtk::Box {
   std::unique_ptr<BrowserWindows> windows_;
   std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
   GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
-  Gtk::Label crash_notice_;
+  CrashRecovery crash_recovery_;
+  bool crash_page_shown_ = false;  // the current page is the crash page
+  bool crash_page_next_ = false;   // the next load is the crash page
   std::string last_location_;  // kept when the web process goes away
   DisplayedAddress address_;
   EngineRequests requests_;

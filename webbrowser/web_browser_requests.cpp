@@ -32,6 +32,7 @@ void TWebBrowser::ConnectInput() {
   const auto gesture = +[](GtkWidget*, GdkEvent*, TWebBrowser* self) -> gboolean {
     self->downloads_since_gesture_ = 0;
     self->externals_since_gesture_ = 0;
+    self->windows_since_gesture_ = 0;
     return FALSE;
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
@@ -97,6 +98,11 @@ void TWebBrowser::ConnectPageRequests() {
                      return FALSE;
                    }),
                    this);
+  // A page that crashed while its tab was out of sight loads again when the
+  // tab is shown, unless it keeps crashing.
+  signal_map().connect([this] {
+    if (crash_page_shown_ && crash_recovery_.ReloadOnShow()) Refresh();
+  });
   g_signal_connect(view_, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                                   TWebBrowser* self) -> gboolean {
@@ -108,6 +114,14 @@ void TWebBrowser::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
+}
+
+bool TWebBrowser::TakeWindowAllowance() {
+  // The engine lets a page open windows only during a user gesture, but as
+  // many as it likes in one; a page must not fill the strip from one click.
+  if (windows_since_gesture_ > 0) return false;
+  ++windows_since_gesture_;
+  return true;
 }
 
 bool TWebBrowser::OpenInNewTab(WebKitNavigationAction* action, const std::string& uri) {
@@ -125,6 +139,17 @@ void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, con
   error_page_next_ = true;
   const std::string html = ErrorPageHtml(problem, uri, detail);
   webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
+}
+
+void TWebBrowser::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
+  if (!view_) return;
+  crash_recovery_.Crashed(g_get_monotonic_time(), get_mapped());
+  // The page keeps its address: the crash page is loaded in its place.
+  const std::string uri = LocationURL();
+  error_page_next_ = true;
+  crash_page_next_ = true;
+  const std::string html = CrashPageHtml(uri, reason);
+  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr);
 }
 
 bool TWebBrowser::OpenElsewhere(const std::string& uri, bool user_gesture) {

@@ -89,16 +89,32 @@ SandboxProbe& Probe() {
 // once it holds more than a fifth of 1 GiB, and more once above half of it,
 // looking every 5 s (each look reads the process's memory map, which costs
 // more the more often): most of what background tabs keep after their load.
+// A process still above three times the limit after giving back what it can
+// holds memory its pages will not let go (a page allocating without end):
+// the engine ends it, its tabs say so, and the rest of the browser goes on.
 constexpr unsigned kWebProcessMemoryLimitMiB = 1024;
 constexpr double kReleaseCachesAbove = 0.2;
 constexpr double kReleaseEverythingAbove = 0.5;
+constexpr double kEndProcessAbove = 3.0;
 constexpr double kMemoryCheckSeconds = 5.0;
+
+struct MemoryLimit {
+  unsigned mib = kWebProcessMemoryLimitMiB;
+  bool in_use = false;  // the context was made with it
+};
+
+MemoryLimit& WebProcessMemoryLimit() {
+  static MemoryLimit limit;
+  return limit;
+}
 
 WebKitMemoryPressureSettings* WebProcessMemorySettings() {
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(settings, kWebProcessMemoryLimitMiB);
-  webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAbove);
+  WebProcessMemoryLimit().in_use = true;
+  webkit_memory_pressure_settings_set_memory_limit(settings, WebProcessMemoryLimit().mib);
   webkit_memory_pressure_settings_set_conservative_threshold(settings, kReleaseCachesAbove);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAbove);
+  webkit_memory_pressure_settings_set_kill_threshold(settings, kEndProcessAbove);
   webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryCheckSeconds);
   return settings;
 }
@@ -184,6 +200,13 @@ GObjectRef<WebKitWebView>& FirstProcessView() {
 }  // namespace
 
 WebKitWebContext* SharedWebContext() { return Engine().context.get(); }
+
+bool SetWebProcessMemoryLimit(unsigned limit_mib) {
+  if (WebProcessMemoryLimit().in_use) return false;
+  WebProcessMemoryLimit().mib = limit_mib;
+  return true;
+}
+double WebProcessMemoryEndFactor() { return kEndProcessAbove; }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 bool WebSandboxEnabled() { return Engine().sandboxed; }
 

@@ -18,6 +18,12 @@ namespace velnor {
 WebKitWebContext* SharedWebContext();
 WebKitSettings* SharedWebSettings();
 
+// The memory a web process tries to stay under, in MiB (1024 unless set);
+// a process holding WebProcessMemoryEndFactor() times it is ended. False
+// (and nothing changes) once the context is made.
+bool SetWebProcessMemoryLimit(unsigned limit_mib);
+double WebProcessMemoryEndFactor();
+
 // True when the web processes run inside the sandbox.
 bool WebSandboxEnabled();
 // What the user is told where web pages run without the sandbox (in the

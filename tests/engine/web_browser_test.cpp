@@ -189,13 +189,15 @@ TEST_F(WebBrowserTest, ACrashedPageSaysSoKeepsItsAddressAndReloads) {
                            &terminated);
   webkit_web_view_terminate_web_process(harness.Browser().View());
   RunUntil([&] { return terminated; }, "the crash to be noticed");
-  EXPECT_TRUE(harness.Browser().CrashNoticeShown());
+  ASSERT_TRUE(harness.WaitForTopComplete(2));  // the crash page
+  EXPECT_TRUE(harness.Browser().ShowsCrashPage());
+  EXPECT_EQ(harness.Evaluate("document.title"), "网页已停止运行");
   EXPECT_EQ(harness.Browser().LocationURL(), url);
   harness.Browser().Refresh();
-  ASSERT_TRUE(harness.WaitForTopComplete(2));
+  ASSERT_TRUE(harness.WaitForTopComplete(3));
   EXPECT_EQ(harness.Browser().LocationURL(), url);
   EXPECT_EQ(harness.Evaluate("document.title"), "crash");
-  EXPECT_FALSE(harness.Browser().CrashNoticeShown());
+  EXPECT_FALSE(harness.Browser().ShowsCrashPage());
 }
 
 // The page's own scripts see nothing of the browser's: no message handler in

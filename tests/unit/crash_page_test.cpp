@@ -1,0 +1,69 @@
+// The page of a crashed page, when it reloads by itself, and page text made
+// one plain line.
+#include <gtest/gtest.h>
+
+#include "webbrowser/crash_page.h"
+#include "webbrowser/page_text.h"
+
+namespace velnor {
+namespace {
+
+TEST(CrashPageTest, SaysWhyInChineseAndHoldsTheAddressOnlyAsText) {
+  const std::string address = "http://example.com/<script>alert(1)</script>?a=1&b=\"2\"";
+  const std::string crashed = CrashPageHtml(address, WEBKIT_WEB_PROCESS_CRASHED);
+  EXPECT_NE(crashed.find("<title>网页已停止运行</title>"), std::string::npos);
+  EXPECT_NE(crashed.find(">重新加载</button>"), std::string::npos);
+  EXPECT_NE(crashed.find("&lt;script&gt;alert(1)&lt;/script&gt;?a=1&amp;b=&quot;2&quot;"), std::string::npos);
+  EXPECT_EQ(crashed.find("<script>"), std::string::npos);
+  EXPECT_NE(crashed.find("Content-Security-Policy"), std::string::npos);
+  EXPECT_EQ(crashed.find("内存"), std::string::npos);
+  EXPECT_NE(CrashPageHtml(address, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT).find("内存过多"), std::string::npos);
+}
+
+TEST(CrashPageTest, ATabCrashedOutOfSightReloadsOnceWhenShownButNotAfterTwoCrashesInAMinute) {
+  constexpr gint64 kSecond = G_USEC_PER_SEC;
+  CrashRecovery shown_tab;
+  shown_tab.Crashed(0, true);
+  EXPECT_FALSE(shown_tab.ReloadOnShow()) << "the user sees the page already";
+
+  CrashRecovery hidden;
+  hidden.Crashed(0, false);
+  EXPECT_TRUE(hidden.ReloadOnShow());
+  EXPECT_FALSE(hidden.ReloadOnShow()) << "once per crash";
+
+  hidden.Crashed(61 * kSecond, false);  // a minute after the first: reloads again
+  EXPECT_TRUE(hidden.ReloadOnShow());
+  hidden.Crashed(100 * kSecond, false);  // within a minute of the previous crash
+  EXPECT_FALSE(hidden.ReloadOnShow());
+
+  CrashRecovery moved;
+  moved.Crashed(0, false);
+  moved.Moved();  // the user went elsewhere before showing it
+  EXPECT_FALSE(moved.ReloadOnShow());
+}
+
+TEST(PageTextTest, PageTextBecomesOneBoundedLineWithoutDirectionOverrides) {
+  struct Case {
+    std::string text;
+    std::size_t max_chars;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"普通标题", 1024, "普通标题"},
+      {"  a\n\nb\r\tc  ", 1024, "a b c"},
+      {"<b>bold</b>\nnext", 1024, "<b>bold</b> next"},
+      {"x\u2028y\u2029z\x7f!", 1024, "x y z !"},
+      {"evil\u202Etxt.exe\u202C \u2066iso\u2069", 1024, "eviltxt.exe iso"},
+      {"\u202E", 1024, ""},
+      {"abcdef", 6, "abcdef"},
+      {"abcdefg", 6, "abcde…"},
+      {"ab cdefg", 4, "ab…"},
+      {"汉字汉字汉字", 3, "汉字…"},
+      {std::string("bad\xff") + "byte", 1024, "bad\uFFFDbyte"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OneLineText(c.text, c.max_chars), c.line) << c.text;
+  EXPECT_EQ(OneLineText(std::string(100000, 'x')).size(), kMaxPageTitleChars - 1 + std::string("…").size());
+}
+
+}  // namespace
+}  // namespace velnor

@@ -1,0 +1,56 @@
+#include "webbrowser/page_text.h"
+
+#include <glib.h>
+
+#include "platform/utf8_text.h"
+
+namespace velnor {
+
+namespace {
+
+bool IsDirectionControl(gunichar c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsBreakOrControl(gunichar c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+std::string OneLineText(std::string_view text, std::size_t max_chars) {
+  const std::string valid = platform::utf8::MakeValid(text);
+  std::string line;
+  std::size_t chars = 0;
+  bool pending_space = false;
+  for (const char* p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (IsDirectionControl(c)) continue;
+    if (IsBreakOrControl(c) || g_unichar_isspace(c)) {
+      pending_space = chars > 0;
+      continue;
+    }
+    if (chars + (pending_space ? 1 : 0) + 1 > max_chars) {
+      // Room for the ellipsis: the last character kept gives way to it.
+      if (max_chars == 0) return "";
+      while (chars >= max_chars) {
+        line.erase(static_cast<std::size_t>(g_utf8_find_prev_char(line.c_str(), line.c_str() + line.size()) -
+                                            line.c_str()));
+        --chars;
+      }
+      if (!line.empty() && line.back() == ' ') line.pop_back();
+      return line + "…";
+    }
+    if (pending_space) {
+      line += ' ';
+      ++chars;
+      pending_space = false;
+    }
+    char encoded[6];
+    line.append(encoded, static_cast<std::size_t>(g_unichar_to_utf8(c, encoded)));
+    ++chars;
+  }
+  return line;
+}
+
+}  // namespace velnor
