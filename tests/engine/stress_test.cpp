@@ -453,7 +453,11 @@ class StressTest : public MainWindowTest {
     TWebbrowser* front = window.CurrentBrowser();
     ASSERT_NE(front, nullptr) << Replay();
     EXPECT_EQ(window.FFavoritesMenu->Webbrowser.get(), front) << Replay();
-    EXPECT_EQ(window.CmbURL.get_entry()->get_text(), front->DisplayAddress()) << Replay();
+    // Keys pressed while the address box has the focus are the box's first
+    // (Ctrl+U there edits the text): an edit of the user's stays.
+    if (!window.CmbURL.get_entry()->has_focus()) {
+      EXPECT_EQ(window.CmbURL.get_entry()->get_text(), front->DisplayAddress()) << Replay();
+    }
     const bool back = front->HasView() && webkit_web_view_can_go_back(front->View());
     const bool forward = front->HasView() && webkit_web_view_can_go_forward(front->View());
     EXPECT_EQ(window.btnBack.Tag, back ? 0 : 1) << Replay();
