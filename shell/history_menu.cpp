@@ -132,8 +132,15 @@ void THistoryMenu::RebuildMenu() {
 }
 
 void THistoryMenu::RebuildIfChanged() {
+  // The menu opening again means the last choice is over: its rebuild is
+  // done now, before the menu shows, never later under the pointer.
+  if (pending_rebuild_.connected()) {
+    pending_rebuild_.disconnect();
+    RebuildMenu();
+    return;
+  }
   auto store = HistoryStore::Default();
-  if (!store || store->ChangeCount() == listed_changes_ || !HistoryDesktop || pending_rebuild_.connected()) return;
+  if (!store || store->ChangeCount() == listed_changes_ || !HistoryDesktop) return;
   RebuildMenu();
 }
 

@@ -37,8 +37,8 @@ class THistoryMenu {
   void BuildMenu();
   // Lists the top level again; submenus fill anew when opened.
   void RebuildMenu();
-  // Lists it again when the history changed since it was last listed (the
-  // root menu calls this as it opens).
+  // Lists it again when the history changed since it was last listed, or a
+  // rebuild after a choice is still due (the root menu calls this as it opens).
   void RebuildIfChanged();
 
   // What the items do: a folder's submenu is about to open, or a visit was

@@ -123,6 +123,25 @@ TEST_F(HistoryMenuTest, ChoosingAVisitRaisesItsAddressAndRebuildsOnlyAfterTheHan
   EXPECT_THAT(Shown(OpenPath({"今天", "a.example"})), ElementsAre("A", "B"));
 }
 
+TEST_F(HistoryMenuTest, OpenedAgainBeforeTheRebuildAfterAChoiceItIsRebuiltAsItOpensAndNeverWhileOpen) {
+  Visit("http://a.example/", "A");
+  Build();
+  Gtk::Menu& site = OpenPath({"今天", "a.example"});
+  menu->OnURLSelected = [&](Gtk::Widget*, const std::string&) { Visit("http://a.example/b", "B"); };
+  Choose(site, *FindEntry(site, "A"));
+  ASSERT_TRUE(menu->RebuildPending());
+  // The user is back in the menu before the loop came to the rebuild (a
+  // busy loop puts it off): it opens with the history as it is now.
+  root.show();
+  EXPECT_FALSE(menu->RebuildPending());
+  Watch(*FindEntry(root, "今天"), watched_top);
+  EXPECT_THAT(Shown(OpenPath({"今天", "a.example"})), ElementsAre("A", "B"));
+  // Nothing takes the items away under the pointer while it is open.
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_NE(watched_top, nullptr);
+  root.hide();
+}
+
 TEST_F(HistoryMenuTest, WithoutAHandlerAChosenVisitStillRebuildsAndAGoneMenuDoesNot) {
   Visit("http://a.example/", "A");
   Build();

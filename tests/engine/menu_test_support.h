@@ -1,14 +1,18 @@
 #pragma once
 // Looking at and driving the favorites and history menus as the toolkit
 // shows them.
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/separatormenuitem.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "shell/shell_menu_items.h"
+#include "tests/fixtures/main_loop.h"
 
 namespace velnor::testing {
 
@@ -60,6 +64,41 @@ inline Gtk::Menu& OpenFolder(Gtk::MenuItem& folder) {
 // is activated.
 inline void Choose(Gtk::MenuShell& menu, Gtk::MenuItem& item) {
   gtk_menu_shell_activate_item(menu.gobj(), GTK_WIDGET(item.gobj()), TRUE);
+}
+
+// Opens the menu of a tool-bar button as a click on it does.
+inline bool OpenToolBarMenu(Gtk::MenuButton& button, Gtk::Menu& menu) {
+  button.set_active(true);
+  return RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
+}
+
+// Points at the folder captioned `caption` in an open menu, as a user does;
+// its submenu once open, or null when the menu has no such folder or the
+// submenu went away before it opened (a failure). The folder is looked for
+// only now: opening a menu may list it anew.
+inline Gtk::Menu* PointAt(Gtk::Menu& menu, const std::string& caption) {
+  TShellMenuItem* folder = FindEntry(menu, caption);
+  if (!folder || !folder->get_submenu()) return nullptr;
+  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder->gobj()));
+  Gtk::Menu* submenu = folder->get_submenu();
+  // Cleared if the submenu goes while the loop runs.
+  GObject* watched = G_OBJECT(submenu->gobj());
+  g_object_add_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+  const bool opened = RunUntil([&] { return !watched || submenu->get_mapped(); }, "the submenu to open");
+  if (!watched) {
+    ADD_FAILURE() << "the submenu of " << caption << " went away while it was opening";
+    return nullptr;
+  }
+  g_object_remove_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+  return opened ? submenu : nullptr;
+}
+
+// Opens the menu of a tool-bar button, then a folder's submenu.
+inline Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, const std::string& caption) {
+  OpenToolBarMenu(button, menu);
+  Gtk::Menu* submenu = PointAt(menu, caption);
+  if (!submenu) throw std::runtime_error("no folder " + caption);
+  return *submenu;
 }
 
 }  // namespace velnor::testing

@@ -2,7 +2,6 @@
 // choice loads in the current tab, the favorites menu follows the active
 // page and the last title.
 #include <gmock/gmock.h>
-#include <gtkmm/menubutton.h>
 
 #include <limits>
 
@@ -18,20 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-
-// Opens the menu of a tool-bar button, then a folder's submenu by pointing
-// at the folder, as a user does.
-// The folder is looked for once the menu is open: opening may list it anew.
-Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, const std::string& caption) {
-  button.set_active(true);
-  RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
-  TShellMenuItem* folder = FindEntry(menu, caption);
-  if (!folder) throw std::runtime_error("no folder " + caption);
-  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder->gobj()));
-  Gtk::Menu& submenu = *folder->get_submenu();
-  RunUntil([&] { return submenu.get_mapped(); }, "the submenu to open");
-  return submenu;
-}
 
 // The title the history keeps for `url`; "" when it has none.
 std::string TitleInHistory(platform::HistoryStore& store, const std::string& url) {

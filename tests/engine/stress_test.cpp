@@ -1,0 +1,564 @@
+// A long random run of what a user does in the window (addresses, tabs,
+// the navigation buttons, the menus, the browser's own windows) against
+// pages that answer late, fail, open windows, close themselves and rename
+// themselves. At checkpoints and at the end the window must agree with its
+// tabs and leave nothing of a closed tab behind.
+//
+// VELNOR_STRESS_SEED replays a run (the seed of each run is printed), and
+// VELNOR_STRESS_OPS sets how many operations it does (default 500).
+#include <gtkmm/menubutton.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "main/browser_text.h"
+#include "platform/application.h"
+#include "platform/favorites_folder.h"
+#include "platform/shortcut_files.h"
+#include "tests/engine/menu_test_support.h"
+#include "tests/engine/stress_support.h"
+#include "tests/fixtures/failures.h"
+#include "tests/fixtures/input.h"
+#include "tests/fixtures/main_window_fixture.h"
+#include "webbrowser/browser_windows.h"
+#include "webbrowser/find_dialog.h"
+#include "webbrowser/options_dialog.h"
+#include "webbrowser/source_window.h"
+
+namespace velnor::testing {
+namespace {
+
+using namespace stress;
+
+constexpr int kCheckpointEvery = 50;
+constexpr int kMostTabs = 10;
+constexpr unsigned kMostThinkMs = 90;
+constexpr std::chrono::seconds kSettleLimit{60};
+constexpr std::chrono::seconds kSegmentLimit{300};
+constexpr std::chrono::seconds kWatchdogLimit{240};
+constexpr auto kCtrl = GDK_CONTROL_MASK;
+constexpr auto kAlt = GDK_MOD1_MASK;
+
+class StressTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    if (next_op_) g_source_remove(next_op_);
+    if (watchdog_) g_source_remove(watchdog_);
+    MainWindowTest::TearDown();
+  }
+
+  // --- the pages and the profile ---
+
+  void PreparePages() {
+    server.AddPage("/stress/opener", kOpenerPage);
+    server.AddPage("/stress/closer", kCloserPage);
+    server.AddPage("/stress/retitle", kRetitlePage);
+    // Most answers come at once, many a little late, some late enough for
+    // the user to do several things meanwhile.
+    server.SetDelayRule([seed = seed_](const std::string& path_and_query, int hit) -> unsigned {
+      const std::uint64_t h = Mix(seed ^ std::hash<std::string>{}(path_and_query) ^ Mix(static_cast<std::uint64_t>(hit)));
+      const unsigned bucket = static_cast<unsigned>(h % 100);
+      if (bucket < 45) return 0;
+      if (bucket < 85) return 20 + static_cast<unsigned>((h / 100) % 160);
+      return 300 + static_cast<unsigned>((h / 100) % 600);
+    });
+    const std::filesystem::path favorites = platform::FileSystemFolder::FavoritesDirectory();
+    std::filesystem::create_directories(favorites);
+    const std::pair<const char*, std::string> entries[] = {
+        {"Plain", server.Url("/title?t=favorite")},
+        {"Renamer", server.Url("/stress/retitle?n=fav")},
+        {"Opener", server.Url("/stress/opener?n=1000")},
+    };
+    for (const auto& [name, url] : entries)
+      ASSERT_TRUE(platform::WriteUrlShortcut(favorites / (std::string(name) + ".url"), url));
+  }
+
+  // An address of one of the page kinds, numbered `n`.
+  std::string AddressFor(std::uint64_t draw, int n) {
+    const std::string number = std::to_string(n);
+    switch (draw % 20) {
+      case 0: case 1: case 2: case 3: case 4: case 5: case 6:
+        return server.Url("/title?t=page" + number);
+      case 7: case 8: case 9: return server.Url("/stress/retitle?n=" + number);
+      case 10: case 11: case 12: return server.Url("/stress/opener?n=" + number);
+      case 13: case 14: return server.Url("/stress/closer?n=" + number);
+      case 15: return "http://127.0.0.1:" + std::to_string(refused_port_) + "/refused" + number;
+      case 16: return server.Url("/status?code=500&t=broken" + number);
+      case 17: return server.Url("/nowhere" + number);  // 404
+      case 18: return aborted_.Url("/cut" + number);
+      default: return server.Url("/frames?n=" + number);
+    }
+  }
+
+  // --- the driver: one operation per turn of a timer, so that the next one
+  // comes also while an earlier one waits in a nested loop, as a user goes
+  // on clicking while a page loads ---
+
+  void RunOperations(int until) {
+    segment_end_ = until;
+    ScheduleNext();
+    RunUntil([&] { return issued_ >= segment_end_ && next_op_ == 0; }, "operations up to " + std::to_string(until),
+             kSegmentLimit);
+  }
+
+  void ScheduleNext() {
+    if (issued_ >= segment_end_ || HasFailure()) {
+      segment_end_ = issued_;
+      return;
+    }
+    const unsigned think = static_cast<unsigned>(rng_() % kMostThinkMs);
+    next_op_ = g_timeout_add(think, &StressTest::Fire, this);
+  }
+
+  static gboolean Fire(gpointer data) {
+    auto* self = static_cast<StressTest*>(data);
+    self->next_op_ = 0;
+    // A menu is open: the user is busy with it.
+    if (self->in_menu_) {
+      self->next_op_ = g_timeout_add(20, &StressTest::Fire, self);
+      return G_SOURCE_REMOVE;
+    }
+    const Op op = OpFor(self->rng_());
+    const std::uint64_t draw = self->rng_();
+    const int number = ++self->issued_;
+    self->ScheduleNext();
+    self->Do(op, draw, number);
+    self->CheckStructure();
+    return G_SOURCE_REMOVE;
+  }
+
+  void Log(int number, const std::string& what) {
+    std::ostringstream line;
+    line << "#" << number << " [" << Window().Tabs().Count() << " tabs, front " << Window().Tabs().ActiveIndex()
+         << "] " << what;
+    std::cout << line.str() << std::endl;  // flushed: a crash still shows how it came about
+    recent_.push_back(line.str());
+    if (recent_.size() > 30) recent_.pop_front();
+  }
+
+  // The seed and the last operations, for a failure message.
+  std::string Replay() const {
+    std::string text = "\n  replay with VELNOR_STRESS_SEED=" + std::to_string(seed_) + "; the last operations:";
+    for (const std::string& line : recent_) text += "\n    " + line;
+    return text;
+  }
+
+  GtkWidget* MainWidget() { return GTK_WIDGET(Window().gobj()); }
+
+  void Key(guint keyval, unsigned modifiers) { PressKey(MainWidget(), keyval, static_cast<GdkModifierType>(modifiers)); }
+
+  // A press on the tab strip at `x_from_right` pixels left of the tab's
+  // right edge (or `x_from_left` right of its left edge when positive).
+  bool PressOnTab(int index, int x_from_left, int x_from_right, unsigned button) {
+    TTabSheet* sheet = Window().SheetOfTab(index);
+    if (!sheet || !sheet->Label() || !sheet->Label()->get_mapped()) return false;
+    const Gdk::Rectangle tab = Window().TabRect(index);
+    if (tab.get_width() < 40) return false;
+    const int x = x_from_left > 0 ? tab.get_x() + x_from_left : tab.get_x() + tab.get_width() - x_from_right;
+    Click(GTK_WIDGET(Window().PageControl.gobj()), x, tab.get_y() + tab.get_height() / 2, button);
+    return true;
+  }
+
+  std::vector<Gtk::Window*> VisibleOwnWindows() {
+    std::vector<Gtk::Window*> shown;
+    for (int i = 0; i < Window().Tabs().Count(); ++i)
+      if (TWebbrowser* browser = BrowserOfTab(i))
+        for (Gtk::Window* window : OwnWindows(*browser))
+          if (window->get_visible()) shown.push_back(window);
+    return shown;
+  }
+
+  bool ModalOpen() {
+    for (Gtk::Window* window : VisibleOwnWindows())
+      if (window->get_modal()) return true;
+    return false;
+  }
+
+  void Do(Op op, std::uint64_t draw, int number) {
+    const int count = Window().Tabs().Count();
+    // A modal dialog takes the user's attention first.
+    if (ModalOpen()) op = Op::kCloseWindow;
+    // Enough tabs: what would open another closes one.
+    if (count >= kMostTabs && (op == Op::kAddress || op == Op::kNewTab || op == Op::kClickPage)) op = Op::kCloseTab;
+    const int tab = static_cast<int>((draw >> 8) % static_cast<std::uint64_t>(count));
+    switch (op) {
+      case Op::kAddress: {
+        const std::string address = AddressFor(draw >> 16, number);
+        const bool enter = draw & 1;
+        Log(number, std::string("address box, ") + (enter ? "Enter: " : "Go: ") + address);
+        Gtk::Entry& entry = *Window().CmbURL.get_entry();
+        entry.grab_focus();
+        entry.set_text(address);
+        if (enter) {
+          entry.activate();
+        } else {
+          Window().btnGo.clicked();
+        }
+        break;
+      }
+      case Op::kNewTab:
+        Log(number, "new tab (Ctrl+T)");
+        Key(GDK_KEY_t, kCtrl);
+        break;
+      case Op::kCloseTab:
+        switch (draw % 3) {
+          case 0:
+            Log(number, "close the front tab (Ctrl+W)");
+            Key(GDK_KEY_w, kCtrl);
+            break;
+          case 1:
+            Log(number, "close tab " + std::to_string(tab) + " by its close glyph");
+            if (!PressOnTab(tab, 0, 10, 1)) Key(GDK_KEY_w, kCtrl);
+            break;
+          default:
+            Log(number, "close tab " + std::to_string(tab) + " by a middle press");
+            if (!PressOnTab(tab, 5, 0, 2)) Key(GDK_KEY_w, kCtrl);
+            break;
+        }
+        break;
+      case Op::kSwitchTab:
+        switch (draw % 3) {
+          case 0:
+            Log(number, "switch to tab " + std::to_string(tab) + " by a press on it");
+            if (!PressOnTab(tab, 5, 0, 1)) Key(GDK_KEY_Tab, kCtrl);
+            break;
+          case 1:
+            Log(number, "next tab (Ctrl+Tab)");
+            Key(GDK_KEY_Tab, kCtrl);
+            break;
+          default:
+            Log(number, "previous tab (Ctrl+Page Up)");
+            Key(GDK_KEY_Page_Up, kCtrl);
+            break;
+        }
+        break;
+      case Op::kBack:
+        Log(number, draw & 1 ? "back button" : "back (Alt+Left)");
+        if (draw & 1) {
+          Window().btnBack.clicked();
+        } else {
+          Key(GDK_KEY_Left, kAlt);
+        }
+        break;
+      case Op::kForward:
+        Log(number, draw & 1 ? "forward button" : "forward (Alt+Right)");
+        if (draw & 1) {
+          Window().BtnForward.clicked();
+        } else {
+          Key(GDK_KEY_Right, kAlt);
+        }
+        break;
+      case Op::kStop:
+        Log(number, draw & 1 ? "stop button" : "stop (Escape)");
+        if (draw & 1) {
+          Window().BtnStopNav.clicked();
+        } else {
+          Key(GDK_KEY_Escape, 0);
+        }
+        break;
+      case Op::kRefresh:
+        Log(number, draw & 1 ? "refresh button" : "refresh (Ctrl+R)");
+        if (draw & 1) {
+          Window().BtnRefresh.clicked();
+        } else {
+          Key(GDK_KEY_r, kCtrl);
+        }
+        break;
+      case Op::kHighlight: {
+        static const char* const kWords[] = {"page", "e", "retitle", "nothing here", ""};
+        const std::string word = kWords[(draw >> 4) % std::size(kWords)];
+        Log(number, "highlight \"" + word + "\"");
+        Window().edSearchAndHighlight.set_text(word);
+        if (draw & 1) Window().btnSearchAndHighlight.clicked();
+        break;
+      }
+      case Op::kFavorite:
+        Log(number, "choose a favorite");
+        ChooseFromMenu(*Window().ToolBarMenuButtons[0], Window().MnFavori.Submenu, {}, draw);
+        break;
+      case Op::kHistory:
+        Log(number, "choose a history item");
+        ChooseFromMenu(*Window().ToolBarMenuButtons[3], Window().MnHistory.Submenu, {"今天", "127.0.0.1"}, draw);
+        break;
+      case Op::kFind:
+        Log(number, draw & 1 ? "find (Ctrl+F)" : "find (menu)");
+        if (draw & 1) {
+          Key(GDK_KEY_f, kCtrl);
+        } else {
+          Window().N9.activate();
+        }
+        if (TWebbrowser* front = Window().CurrentBrowser(); front && front->Windows() && front->Windows()->Find()) {
+          FindDialog& find = *front->Windows()->Find();
+          find.TextBox().set_text(draw & 2 ? "page" : "zzz");
+          find.TextBox().activate();
+        }
+        break;
+      case Op::kSource:
+        Log(number, draw & 1 ? "page source (Ctrl+U)" : "page source (menu)");
+        if (draw & 1) {
+          Key(GDK_KEY_u, kCtrl);
+        } else {
+          Window().ViewSource1.activate();
+        }
+        break;
+      case Op::kOptions:
+        Log(number, "Internet options (menu)");
+        ChooseOptions();
+        break;
+      case Op::kCloseWindow: {
+        const std::vector<Gtk::Window*> shown = VisibleOwnWindows();
+        if (shown.empty()) {
+          Log(number, "close a window: none open");
+          break;
+        }
+        Gtk::Window* window = shown[(draw >> 4) % shown.size()];
+        Log(number, "close the window \"" + window->get_title() + "\"");
+        gtk_window_close(window->gobj());  // as the title bar's close button does
+        break;
+      }
+      case Op::kClickPage: {
+        TWebbrowser* front = Window().CurrentBrowser();
+        Log(number, "click in the page");
+        if (front && front->HasView() && gtk_widget_get_mapped(GTK_WIDGET(front->View())))
+          Click(GTK_WIDGET(front->View()), 60, 50);
+        break;
+      }
+    }
+  }
+
+  // Opens a tool-bar menu, goes down `folders`, and chooses one of the
+  // entries there that has an address; closes the menu when there is none.
+  void ChooseFromMenu(Gtk::MenuButton& button, Gtk::Menu& root, const std::vector<std::string>& folders,
+                      std::uint64_t draw) {
+    in_menu_ = true;
+    if (OpenToolBarMenu(button, root)) {
+      // Into the folders as the toolkit fills them before showing: a
+      // synthetic pointing at a folder does not open its submenu again
+      // once an entry of the menu was chosen.
+      Gtk::Menu* menu = &root;
+      for (const std::string& folder : folders) {
+        TShellMenuItem* item = menu ? FindEntry(*menu, folder) : nullptr;
+        menu = item && item->get_submenu() ? &OpenFolder(*item) : nullptr;
+      }
+      std::vector<TShellMenuItem*> choices;
+      if (menu)
+        for (TShellMenuItem* item : EntryItems(*menu))
+          if (!item->get_submenu() && item->get_sensitive()) choices.push_back(item);
+      if (choices.empty()) {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(root.gobj()));
+      } else {
+        TShellMenuItem* item = choices[(draw >> 4) % choices.size()];
+        Log(issued_, "  chosen: " + item->Caption());
+        Choose(*menu, *item);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(root.gobj()));
+      }
+    }
+    RunUntil([&] { return !root.get_mapped(); }, "the menu to close" + Replay());
+    in_menu_ = false;
+  }
+
+  void ChooseOptions() {
+    in_menu_ = true;
+    Gtk::Menu& tools = Window().Extras1.Submenu;
+    if (OpenToolBarMenu(*Window().ToolBarMenuButtons[4], tools)) {
+      if (Window().InternetOptions1.get_sensitive()) {
+        Choose(tools, Window().InternetOptions1);
+      } else {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(tools.gobj()));
+      }
+    }
+    RunUntil([&] { return !tools.get_mapped(); }, "the menu to close" + Replay());
+    in_menu_ = false;
+  }
+
+  // --- what must hold ---
+
+  // After every operation: the tab strip, its rules and the front browser agree.
+  void CheckStructure() {
+    TfrmMyBrowser& window = Window();
+    const int count = window.Tabs().Count();
+    EXPECT_EQ(window.PageControl.get_n_pages(), count) << Replay();
+    EXPECT_EQ(window.PageControl.get_current_page(), window.Tabs().ActiveIndex()) << Replay();
+    for (int i = 0; i < count; ++i) {
+      TTabSheet* sheet = window.SheetOfTab(i);
+      EXPECT_TRUE(sheet && sheet->Browser()) << "tab " << i << " without a browser" << Replay();
+      EXPECT_EQ(window.PageControl.get_nth_page(i), sheet) << "tab " << i << Replay();
+    }
+    TWebbrowser* front = window.CurrentBrowser();
+    EXPECT_NE(front, nullptr) << Replay();
+    EXPECT_EQ(window.FActiveBrowser.get(), front) << Replay();
+  }
+
+  // The caption a tab shows for what its browser shows now.
+  static std::string ExpectedCaption(TWebbrowser& browser, const std::string& caption) {
+    const char* title = browser.HasView() ? webkit_web_view_get_title(browser.View()) : nullptr;
+    if (title && *title) return TabCaptionFromTitle(title);
+    const std::string location = browser.LocationURL();
+    if (!location.empty()) return TabCaptionFromTitle(location);
+    return caption;  // nothing shown yet: the tab keeps the address it opened with
+  }
+
+  bool Settled() {
+    for (int i = 0; i < Window().Tabs().Count(); ++i) {
+      TTabSheet* sheet = Window().SheetOfTab(i);
+      TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
+      // A load asked for (FCanStop) may not have started yet: not settled.
+      if (!browser || browser->Busy() || browser->FCanStop ||
+          sheet->Caption() != ExpectedCaption(*browser, sheet->Caption()))
+        return false;
+    }
+    return true;
+  }
+
+  std::string TabsNow() {
+    std::string text;
+    for (int i = 0; i < Window().Tabs().Count(); ++i) {
+      TTabSheet* sheet = Window().SheetOfTab(i);
+      TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
+      text += "\n    tab " + std::to_string(i) + ": caption \"" + (sheet ? sheet->Caption() : "") + "\"";
+      if (browser)
+        text += ", at " + browser->LocationURL() + (browser->Busy() ? ", busy" : "") +
+                (browser->FCanStop ? ", can stop" : "") + (browser->Document() ? "" : ", no document") + ", expected \"" +
+                ExpectedCaption(*browser, sheet->Caption()) + "\"";
+    }
+    return text;
+  }
+
+  void CheckAfterSettling(const std::string& when) {
+    SCOPED_TRACE(when);
+    TfrmMyBrowser& window = Window();
+    // Alive and answering.
+    bool answered = false;
+    g_idle_add([](gpointer flag) -> gboolean { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &answered);
+    ASSERT_TRUE(RunUntil([&] { return answered; }, "the main loop to answer", std::chrono::seconds(10))) << Replay();
+    ASSERT_EQ(frmMyBrowser, &window) << Replay();
+    EXPECT_TRUE(window.get_visible() && window.get_mapped()) << Replay();
+    CheckStructure();
+
+    // Every tab's caption follows its page once the loads are over.
+    const bool settled = RunUntil([&] { return Settled(); }, "the loads to settle", kSettleLimit);
+    EXPECT_TRUE(settled) << TabsNow() << Replay();
+
+    // The window shows the front tab.
+    TWebbrowser* front = window.CurrentBrowser();
+    ASSERT_NE(front, nullptr) << Replay();
+    EXPECT_EQ(window.FFavoritesMenu->Webbrowser.get(), front) << Replay();
+    // Keys pressed while the address box has the focus are the box's first
+    // (Ctrl+U there edits the text): an edit of the user's stays.
+    if (!window.CmbURL.get_entry()->has_focus()) {
+      EXPECT_EQ(window.CmbURL.get_entry()->get_text(), front->DisplayAddress()) << Replay();
+    }
+    const bool back = front->HasView() && webkit_web_view_can_go_back(front->View());
+    const bool forward = front->HasView() && webkit_web_view_can_go_forward(front->View());
+    EXPECT_EQ(window.btnBack.Tag, back ? 0 : 1) << Replay();
+    EXPECT_EQ(window.BtnForward.Tag, forward ? 0 : 1) << Replay();
+    EXPECT_EQ(window.BtnStopNav.Tag, front->Busy() ? 0 : 1) << Replay();
+    const std::string caption = window.get_title().raw();
+    if (!front->FTitle.empty()) {
+      EXPECT_EQ(caption.substr(0, front->FTitle.size() + 3), front->FTitle + " - ") << Replay();
+    }
+
+    CheckNothingLeftOfClosedTabs();
+    EXPECT_TRUE(ReportedFailures().empty()) << "failures told to the user: " << ReportedFailures().front() << Replay();
+  }
+
+  // No window and no page view lives on that is not one of an open tab's.
+  void CheckNothingLeftOfClosedTabs() {
+    TfrmMyBrowser& window = Window();
+    std::set<Gtk::Window*> owned;
+    std::set<GtkWidget*> tab_views;
+    for (int i = 0; i < window.Tabs().Count(); ++i)
+      if (TWebbrowser* browser = BrowserOfTab(i)) {
+        for (Gtk::Window* own : OwnWindows(*browser)) owned.insert(own);
+        if (browser->HasView()) tab_views.insert(GTK_WIDGET(browser->View()));
+      }
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* node = toplevels; node; node = node->next) {
+      GtkWindow* top = GTK_WINDOW(node->data);
+      Glib::ObjectBase* wrapper = Glib::ObjectBase::_get_current_wrapper(G_OBJECT(top));
+      auto* as_window = dynamic_cast<Gtk::Window*>(wrapper);
+      const bool browser_window = dynamic_cast<FindDialog*>(wrapper) || dynamic_cast<SourceWindow*>(wrapper) ||
+                                  dynamic_cast<OptionsDialog*>(wrapper);
+      const char* title = gtk_window_get_title(top);
+      if (browser_window) {
+        EXPECT_TRUE(owned.count(as_window)) << "a window of a closed tab: " << (title ? title : "") << Replay();
+      }
+      if (top != window.gobj() && gtk_widget_get_visible(GTK_WIDGET(top)) &&
+          gtk_window_get_window_type(top) == GTK_WINDOW_TOPLEVEL && !browser_window)
+        ADD_FAILURE() << "a window nobody asked for: " << (title ? title : "") << Replay();
+      std::vector<GtkWidget*> views;
+      CollectViews(GTK_WIDGET(top), views);
+      for (GtkWidget* view : views)
+        EXPECT_TRUE(tab_views.count(view)) << "a page view outside the tabs in " << (title ? title : "") << Replay();
+    }
+    g_list_free(toplevels);
+  }
+
+  // The watchdog: a run that makes no progress says where it stands and
+  // ends the nested waits, instead of hanging until the test times out.
+  void ArmWatchdog() {
+    watchdog_ = g_timeout_add_seconds(static_cast<guint>(kWatchdogLimit.count()), [](gpointer data) -> gboolean {
+          auto* self = static_cast<StressTest*>(data);
+          self->watchdog_ = 0;
+          ADD_FAILURE() << "no progress; tabs:" << self->TabsNow() << self->Replay();
+          Application::Instance().Terminate();
+          return G_SOURCE_REMOVE;
+        }, this);
+  }
+
+  std::uint64_t seed_ = SeedOfThisRun();
+  std::mt19937_64 rng_{seed_};
+  int refused_port_ = UnusedPort();
+  RawServer aborted_{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<title>cut</title>",
+                     true};
+  int issued_ = 0;
+  int segment_end_ = 0;
+  guint next_op_ = 0;
+  guint watchdog_ = 0;
+  bool in_menu_ = false;
+  std::deque<std::string> recent_;
+};
+
+TEST_F(StressTest, RandomUserOperationsKeepTheWindowInStepWithItsTabs) {
+  const int operations = OperationsOfThisRun();
+  std::cout << "stress seed " << seed_ << ", " << operations << " operations (VELNOR_STRESS_SEED=" << seed_
+            << " replays)" << std::endl;
+  SCOPED_TRACE("VELNOR_STRESS_SEED=" + std::to_string(seed_));
+  PreparePages();
+  Start();
+  const auto started = std::chrono::steady_clock::now();
+  for (int done = 0; done < operations && !HasFailure();) {
+    done = std::min(operations, done + kCheckpointEvery);
+    ArmWatchdog();
+    RunOperations(done);
+    if (watchdog_) g_source_remove(watchdog_);
+    watchdog_ = 0;
+    CheckAfterSettling("checkpoint after operation " + std::to_string(issued_));
+  }
+  // Still a browser: an address typed now opens and names its tab.
+  if (!HasFailure()) {
+    Gtk::Entry& entry = *Window().CmbURL.get_entry();
+    entry.grab_focus();
+    entry.set_text(server.Url("/title?t=the-end"));
+    entry.activate();
+    EXPECT_TRUE(RunUntil([&] { return Window().Tabs().Active()->Caption() == TabCaptionFromTitle("the-end"); },
+                         "the last page to open"))
+        << Replay();
+  }
+  std::cout << "stress seed " << seed_ << ": " << issued_ << " operations in "
+            << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
+            << " s" << std::endl;
+}
+
+}  // namespace
+}  // namespace velnor::testing
