@@ -64,8 +64,10 @@ void TfrmMyBrowser::BtnStopNavClick() {
 void TfrmMyBrowser::ToolBtnRefreshClick() {
   DiscardFailures([this] {
     TWebbrowser* browser = CurrentBrowser();
+    // A tab with no page to reload starts no load: stop stays as it was.
+    const bool reloads = browser && WBDocumentReady(browser);
     WBRefresh(browser);
-    if (browser) SetStopOf(*browser, true);
+    if (reloads) SetStopOf(*browser, true);
   });
 }
 
