@@ -3,8 +3,9 @@
 // write that had returned still there.
 //
 // Each round forks a writer that reports every write that returned on a
-// pipe, kills it after a random delay, and checks the files as the next
-// start would find them. Set VELNOR_KILL_SEED to replay a failing run.
+// pipe, kills it after a random number of writes and a random delay, and
+// checks the files as the next start would find them. Set VELNOR_KILL_SEED
+// to replay a failing run.
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -35,8 +38,10 @@ namespace fs = std::filesystem;
 using Report = std::function<void(const std::string& line)>;
 
 constexpr int kRounds = 30;
-// Long enough to be killed in the middle of opening as well as of writing.
-constexpr int kMaxDelayUs = 40'000;
+// Each round kills the writer after up to this many writes (0: while it
+// opens its store) and a little while more, to land inside the next one.
+constexpr int kMaxWritesBeforeKill = 20;
+constexpr int kMaxDelayUs = 3'000;
 
 unsigned SeedOfThisRun() {
   if (const char* given = std::getenv("VELNOR_KILL_SEED")) return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
@@ -51,10 +56,13 @@ void WriteWhole(int fd, const std::string& text) {
   }
 }
 
-// Runs `writer` in a child process, kills it `delay` later, and returns the
-// lines it reported before it died. A line is one write() shorter than
-// PIPE_BUF, so it arrives whole or not at all.
-std::vector<std::string> WriteUntilKilled(std::chrono::microseconds delay, const std::function<void(const Report&)>& writer) {
+// Runs `writer` in a child process and kills it `delay` after it has
+// reported `writes` writes (counted in writes, not time, so that a loaded
+// machine still kills it in the middle of its work); returns the lines it
+// reported before it died. A line is one write() shorter than PIPE_BUF, so
+// it arrives whole or not at all.
+std::vector<std::string> WriteUntilKilled(int writes, std::chrono::microseconds delay,
+                                          const std::function<void(const Report&)>& writer) {
   int ends[2];
   if (::pipe(ends) != 0) {
     ADD_FAILURE() << "no pipe";
@@ -68,18 +76,24 @@ std::vector<std::string> WriteUntilKilled(std::chrono::microseconds delay, const
   }
   ::close(ends[1]);
   std::string received;
+  const auto lines_received = [&] { return static_cast<int>(std::count(received.begin(), received.end(), '\n')); };
   const auto read_some = [&] {
     char buffer[4096];
     const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
     if (got > 0) received.append(buffer, static_cast<std::size_t>(got));
     return got > 0;
   };
-  const auto deadline = std::chrono::steady_clock::now() + delay;
-  for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+  using Clock = std::chrono::steady_clock;
+  const auto give_up = Clock::now() + std::chrono::seconds(20);
+  std::optional<Clock::time_point> kill_at;
+  if (writes == 0) kill_at = Clock::now() + delay;
+  for (auto now = Clock::now(); now < (kill_at ? *kill_at : give_up); now = Clock::now()) {
     pollfd readable{ends[0], POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-    if (::poll(&readable, 1, static_cast<int>(left)) > 0 && !read_some()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>((kill_at ? *kill_at : give_up) - now);
+    if (::poll(&readable, 1, static_cast<int>(left.count()) + 1) > 0 && !read_some()) break;
+    if (!kill_at && lines_received() >= writes) kill_at = Clock::now() + delay;
   }
+  EXPECT_TRUE(kill_at) << "the writer made " << lines_received() << " of " << writes << " writes in 20 s";
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -104,17 +118,17 @@ class KilledWritesTest : public ::testing::Test {
     const unsigned seed = SeedOfThisRun();
     SCOPED_TRACE("VELNOR_KILL_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
+    std::uniform_int_distribution<int> writes(0, kMaxWritesBeforeKill);
     std::uniform_int_distribution<int> delay_us(0, kMaxDelayUs);
     std::vector<std::string> reported;
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
+      const int writes_before = writes(random);
       const auto delay = std::chrono::microseconds(delay_us(random));
-      for (std::string& line : WriteUntilKilled(delay, [&](const Report& report) { writer(round, report); }))
+      for (std::string& line :
+           WriteUntilKilled(writes_before, delay, [&](const Report& report) { writer(round, report); }))
         reported.push_back(std::move(line));
       check(reported);
-    }
-    if (!HasFailure()) {
-      EXPECT_FALSE(reported.empty()) << "no write finished before any kill: the delays are too short to test anything";
     }
   }
 
