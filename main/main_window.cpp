@@ -5,6 +5,8 @@
 #include <gtkmm/image.h>
 #include <gtkmm/stylecontext.h>
 
+#include <utility>
+
 #include "main/address_suggestions.h"
 #include "main/browser_text.h"
 #include "main/session_keeper.h"
@@ -333,8 +335,18 @@ void TfrmMyBrowser::FormCreate() {
     FActiveBrowser = WebBrowser1;
     home_waits_ = tabs_follow_ && TWebBrowser::HomeAddress() == "about:blank";
     if (!home_waits_) WebBrowser1->GoHome();
-    // Visits older than the days to keep go before the menu lists them.
-    if (auto store = platform::HistoryStore::Default()) store->ExpireOlderThan(browser_settings::ReadHistoryDays());
+    if (auto store = platform::HistoryStore::Default()) {
+      // A damaged store was moved aside when it opened: that is said once, here.
+      store->SetProblemListener([this](platform::HistoryStore::Problem problem, const std::string& text) {
+        if (problem == platform::HistoryStore::Problem::MovedAside) {
+          ShowMessage(text);
+        } else {
+          TellWriteFailure(text);
+        }
+      });
+      // Visits older than the days to keep go before the menu lists them.
+      store->ExpireOlderThan(browser_settings::ReadHistoryDays());
+    }
     FHistoryMenu = std::make_unique<THistoryMenu>();
     FHistoryMenu->HistoryRootItem = &MnHistory.Submenu;
     FHistoryMenu->BuildMenu();
@@ -383,6 +395,7 @@ void TfrmMyBrowser::FormDestroy() {
   DiscardFailures([this] {
     RestoreNavigationSound();
     FHistoryMenu.reset();
+    if (auto store = platform::HistoryStore::Default()) store->SetProblemListener(nullptr);
   });
 }
 
@@ -400,6 +413,12 @@ void TfrmMyBrowser::SetAddressText(const std::string& text) {
 void TfrmMyBrowser::ForceAddressText(const std::string& text) {
   shown_address_ = text;
   CmbURL.get_entry()->set_text(text);
+}
+
+void TfrmMyBrowser::TellWriteFailure(const std::string& text) {
+  StatusBar1.SetPanelText(text);
+  if (std::exchange(write_failure_shown_, true)) return;
+  ShowMessage(text);
 }
 
 void TfrmMyBrowser::ShowMessage(const std::string& text) {

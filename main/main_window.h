@@ -281,6 +281,10 @@ class TfrmMyBrowser : public Gtk::Window {
   // A message to the user in a box of its own over the window.
   void ShowMessage(const std::string& text);
   Gtk::MessageDialog* MessageBox() const { return message_box_.get(); }
+  // Something the user asked to keep (a typed address, a visit) could not be
+  // written: said in the status bar every time, and in a box the first time
+  // in a run, so that a full disk is noticed.
+  void TellWriteFailure(const std::string& text);
 
   // --- what the window shows (for tests and assistive technology) ---
   TWebbrowser* WebBrowser1 = nullptr;
@@ -384,6 +388,7 @@ class TfrmMyBrowser : public Gtk::Window {
   std::string shown_address_;  // what the window last put in the address box
   bool last_press_closed_ = false;  // the last press on the strip closed a tab
   std::unique_ptr<Gtk::MessageDialog> message_box_;
+  bool write_failure_shown_ = false;
   guint32 last_press_time_ = 0;
   double last_press_x_ = -1000;
   double last_press_y_ = -1000;

@@ -2,6 +2,7 @@
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "platform/browser_settings.h"
+#include "platform/file_errors.h"
 #include "platform/guard.h"
 #include "platform/product_settings.h"
 #include "platform/registry.h"
@@ -17,6 +18,23 @@ void LoadTypedUrls(const std::function<void(const std::string&)>& append) {
   registry.CloseKey();
 }
 
+namespace {
+
+// Why a typed address could not be remembered, for the user.
+std::string TypedAddressNotKept(const platform::RegistryError& failure) {
+  std::string why;
+  if (failure.SystemError() != 0) {
+    why = platform::WriteFailureReason(failure.SystemError());
+  } else if (platform::Hive::CurrentUser().Damaged()) {
+    why = "设置文件 " + platform::Hive::CurrentUser().File().filename().string() + " 已损坏，未作改动";
+  } else {
+    why = "设置文件无法写入";
+  }
+  return "未能记住输入的地址：" + why + "。";
+}
+
+}  // namespace
+
 void TfrmMyBrowser::GoToAddress() {
   DiscardFailures([this] {
     const std::string typed = CmbURL.get_entry()->get_text();
@@ -28,15 +46,18 @@ void TfrmMyBrowser::GoToAddress() {
     }
     const std::string& address = target.address;
     // Remembered for the drop-down list, as the desktop's own address bar does;
-    // an unwritable setting does not stop the page from opening.
+    // an unwritable setting does not stop the page from opening, but is said.
+    std::string not_kept;
     try {
       browser_settings::RecordTypedUrl(address);
-    } catch (...) {
+    } catch (const platform::RegistryError& e) {
+      not_kept = TypedAddressNotKept(e);
     }
     // The edit is over: from now on the box follows the new tab.
     shown_address_ = typed;
     Gtk::Widget* focus_before = get_focus();
     TTabSheet* sheet = OpenTab(address, address);
+    if (!not_kept.empty()) TellWriteFailure(not_kept);
     // Focus goes into the page only if the user has not moved on meanwhile.
     if (sheet && tabs_.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
   });

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/favorites_folder.h"
+#include "platform/file_errors.h"
 #include "platform/gobject_ref.h"
 #include "platform/safe_file_name.h"
 #include "platform/shell_folder.h"
@@ -49,7 +50,7 @@ std::string NumberedName(const std::string& name, int number, std::string_view e
 
 std::string Quoted(const fs::path& item) { return "“" + utf8::MakeValid(item.filename().string()) + "”"; }
 
-std::string SystemError(int error) { return std::generic_category().message(error); }
+std::string SystemError(int error) { return WriteFailureReason(error) + "。"; }
 
 FavoritesFileResult Failure(std::string text) { return FavoritesFileResult{{}, std::move(text)}; }
 
@@ -150,18 +151,14 @@ FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name
   const std::string safe = MakeSafeFileName(name);
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     const fs::path candidate = folder / NumberedName(safe, number, ".url");
-    // Claims the name first, so a file that appears meanwhile is never replaced.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Failure("无法创建" + Quoted(candidate) + "：" + SystemError(errno));
-    }
-    ::close(fd);
-    if (!WriteUrlShortcut(candidate, url)) {
-      std::error_code ec;
-      fs::remove(candidate, ec);  // the empty file this call made
-      return Failure("无法写入" + Quoted(candidate) + "。");
-    }
+    std::error_code ec;
+    if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found && !ec) continue;  // taken
+    // Written whole under a hidden name and then named, never over a file
+    // that is there (or appears meanwhile).
+    const int error = CreateUrlShortcut(candidate, url);
+    if (error == EEXIST) continue;
+    if (error == EINVAL) return Failure("无法收藏此网页：它的地址不能保存在收藏夹中。");
+    if (error != 0) return Failure("无法保存收藏" + Quoted(candidate) + "：" + WriteFailureReason(error) + "。");
     return FavoritesFileResult{candidate, {}};
   }
   return Failure("同名的收藏太多了。");
@@ -173,7 +170,7 @@ FavoritesFileResult CreateFavoritesFolder(const fs::path& parent, std::string_vi
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     const fs::path candidate = parent / NumberedName(safe, number, "");
     if (::mkdir(candidate.c_str(), 0700) == 0) return FavoritesFileResult{candidate, {}};
-    if (errno != EEXIST) return Failure("无法新建文件夹" + Quoted(candidate) + "：" + SystemError(errno));
+    if (errno != EEXIST) return Failure("无法新建文件夹" + Quoted(candidate) + "：" + WriteFailureReason(errno) + "。");
   }
   return Failure("同名的文件夹太多了。");
 }

@@ -1,8 +1,11 @@
 #include "platform/favorites_folder.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/paths.h"
@@ -134,12 +137,29 @@ RefPtr<IShellFolder> FileSystemFolder::BindToChild(LPCITEMIDLIST item) {
 }
 
 bool IsChannelFolder(const std::filesystem::path& directory) {
-  std::ifstream ini(directory / "desktop.ini", std::ios::binary);
-  if (!ini) return false;
+  // Opened without blocking and read only when it is a regular file: a FIFO
+  // of that name would otherwise hold the menu up forever.
+  const std::string ini = (directory / "desktop.ini").string();
+  int fd;
+  do {
+    fd = ::open(ini.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat info {};
   constexpr std::size_t kMaxBytes = 64 * 1024;
-  std::string bytes(kMaxBytes, '\0');
-  ini.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(ini.gcount()));
+  std::string bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.resize(kMaxBytes);
+    std::size_t got = 0;
+    while (got < kMaxBytes) {
+      const ssize_t read = ::read(fd, bytes.data() + got, kMaxBytes - got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+  }
+  ::close(fd);
   // Windows writes desktop.ini as UTF-16LE as often as not; section names
   // are ASCII, so keeping the low byte of each unit is enough to find one.
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {

@@ -3,9 +3,11 @@
 #include <glib.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
+#include "platform/file_errors.h"
 #include "platform/gobject_ref.h"
 #include "platform/local_days.h"
 #include "platform/paths.h"
@@ -22,11 +24,17 @@ std::int64_t ToMicroseconds(TimePoint time) {
 class HistoryStore::Statement {
  public:
   Statement() = default;
-  Statement(HistoryStore* store, sqlite3_stmt* statement) : store_(store), statement_(statement) {}
+  Statement(HistoryStore* store, sqlite3_stmt* statement) : store_(store), statement_(statement) {
+    ++store_->open_statements_;
+  }
   Statement(Statement&& other) noexcept
       : store_(other.store_), statement_(std::exchange(other.statement_, nullptr)) {}
   Statement& operator=(Statement&&) = delete;
-  ~Statement() { sqlite3_finalize(statement_); }
+  ~Statement() {
+    if (!statement_) return;
+    sqlite3_finalize(statement_);
+    --store_->open_statements_;
+  }
 
   Statement& Bind(int index, std::string_view text) {
     // A null pointer would bind SQL NULL; empty text stays text.
@@ -171,16 +179,30 @@ struct UriUnref {
   void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
 };
 
+struct DateTimeUnref {
+  void operator()(GDateTime* time) const noexcept { g_date_time_unref(time); }
+};
+using GDateTimePtr = std::unique_ptr<GDateTime, DateTimeUnref>;
+
 }  // namespace
 
 HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) {
+  Open();
+  Ready();
+}
+
+void HistoryStore::Open() {
+  damaged_ = false;
   paths::EnsureDir(file_.parent_path());
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);
   if (opened != SQLITE_OK) {
+    last_code_ = opened;
+    last_system_error_ = raw ? sqlite3_system_errno(raw) : 0;
     ReportOnce("cannot open " + file_.string() + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
     db_.reset();
+    Tell(Problem::WriteFailed, "无法打开浏览历史记录：" + FailureReason() + "。本次运行不记录浏览历史。");
     return;
   }
   sqlite3_extended_result_codes(db_.get(), 1);
@@ -207,16 +229,14 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
     wal.Step();
   }
   if (!Usable()) return;
-  char* error = nullptr;
+  // NORMAL: a commit in the log survives the program being killed at any
+  // moment; only a power cut can take the last commits back.
   const std::string setup = std::string("PRAGMA synchronous=NORMAL; BEGIN;") + kCreateSchema +
                             (stored_version < 2 ? kFillPages : "") + "PRAGMA user_version=" +
                             std::to_string(kSchemaVersion) + "; COMMIT;";
-  const int created = sqlite3_exec(db_.get(), setup.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  if (created != SQLITE_OK) {
-    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    ReportOnce("cannot set up " + file_.string() + ": " + message);
+  if (!Execute(setup.c_str())) {
+    if (db_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!damaged_) Tell(Problem::WriteFailed, "无法打开浏览历史记录：" + FailureReason() + "。本次运行不记录浏览历史。");
     db_.reset();
     return;
   }
@@ -230,6 +250,94 @@ HistoryStore::HistoryStore(std::filesystem::path file) : file_(std::move(file)) 
         return SQLITE_OK;
       },
       this);
+}
+
+bool HistoryStore::Ready() {
+  if (damaged_ && open_statements_ == 0) MoveAside();
+  return Usable();
+}
+
+void HistoryStore::MoveAside() {
+  db_.reset();  // no statement holds it: it closes now
+  WaitForCheckpoint();
+  damaged_ = false;
+  namespace fs = std::filesystem;
+  GDateTimePtr now(g_date_time_new_now_local());
+  GCharPtr stamp(g_date_time_format(now.get(), "%Y%m%d-%H%M%S"));
+  const std::string base = file_.filename().string() + ".damaged-" + stamp.get();
+  fs::path aside;
+  for (int number = 1;; ++number) {
+    aside = file_.parent_path() / (base + (number > 1 ? "-" + std::to_string(number) : ""));
+    std::error_code ec;
+    if (!fs::exists(aside, ec) && !fs::exists(aside.string() + "-wal", ec)) break;
+  }
+  // The log first: a log left without its database could be read into the
+  // new one. Its index goes along, so nothing of the old store is deleted.
+  for (const char* part : {"-wal", "-shm", ""}) {
+    const std::string from = file_.string() + part;
+    if (::rename(from.c_str(), (aside.string() + part).c_str()) != 0 && errno != ENOENT) {
+      const int error = errno;
+      ReportOnce("cannot move the damaged " + from + " aside: " + g_strerror(error));
+      Tell(Problem::WriteFailed, "浏览历史记录文件已损坏，而且无法改名保留（" + WriteFailureReason(error) +
+                                     "）。本次运行不记录浏览历史。");
+      return;
+    }
+  }
+  std::fprintf(stderr, "velnor: the damaged history store is kept as %s; a new one is started\n", aside.c_str());
+  Open();
+  if (damaged_) {  // not even a new store works here: history is off
+    damaged_ = false;
+    db_.reset();
+    return;
+  }
+  ++change_count_;  // what was listed from the old store is gone
+  Tell(Problem::MovedAside, "浏览历史记录文件已损坏，无法读取。已将它改名为“" + utf8::MakeValid(aside.filename().string()) +
+                                "”保留在原文件夹中，并开始记录新的浏览历史。");
+}
+
+void HistoryStore::SetProblemListener(ProblemListener listener) {
+  listener_ = std::move(listener);
+  if (!listener_) return;
+  for (auto& [problem, message] : std::exchange(untold_, {})) listener_(problem, message);
+}
+
+void HistoryStore::Tell(Problem problem, const std::string& message) {
+  if (listener_) {
+    listener_(problem, message);
+  } else if (untold_.size() < 8) {
+    untold_.emplace_back(problem, message);
+  }
+}
+
+std::string HistoryStore::FailureReason() const {
+  switch (last_code_ & 0xFF) {
+    case SQLITE_FULL:
+      return WriteFailureReason(ENOSPC);
+    case SQLITE_READONLY:
+      return WriteFailureReason(last_system_error_ ? last_system_error_ : EROFS);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "文件正被另一个程序使用";
+    default:
+      return last_system_error_ ? WriteFailureReason(last_system_error_)
+                                : "数据库错误 " + std::to_string(last_code_);
+  }
+}
+
+bool HistoryStore::Execute(const char* sql) {
+  if (!db_) return false;
+  const int code = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) Failed(code, sql);
+  return code == SQLITE_OK;
+}
+
+bool HistoryStore::Write(const std::function<bool()>& body) {
+  if (!Ready()) return false;
+  if (InTransaction(body)) return true;
+  // Damage found by this write: the write goes to the new store instead.
+  if (damaged_ && Ready() && InTransaction(body)) return true;
+  if (Usable() && !damaged_) Tell(Problem::WriteFailed, "无法保存浏览历史记录：" + FailureReason() + "。");
+  return false;
 }
 
 HistoryStore::~HistoryStore() = default;
@@ -269,11 +377,16 @@ HistoryStore::Statement HistoryStore::Prepare(const char* sql) {
 }
 
 void HistoryStore::Failed(int code, const char* what) {
+  last_code_ = code;
+  last_system_error_ = db_ ? sqlite3_system_errno(db_.get()) : 0;
   std::string message = "history store " + file_.string() + ": " +
                         (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
   if (what) message += std::string(" (") + what + ")";
   if (IsDamage(code)) {
-    message += "; the file is damaged and is left as it is; history is off";
+    message += "; the file is damaged and is moved aside";
+    damaged_ = true;
+    // Closing would copy the log into the damaged file: it is kept as found.
+    if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     db_.reset();
   }
   ReportOnce(message);
@@ -292,17 +405,17 @@ void HistoryStore::ReportOnce(const std::string& message) {
 }
 
 bool HistoryStore::InTransaction(const std::function<bool()>& body) {
-  if (!Usable() || sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  if (body() && db_ && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (!Execute("BEGIN IMMEDIATE")) return false;
+  if (body() && Execute("COMMIT")) return true;
   if (db_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 
-void HistoryStore::RecordVisit(std::string_view url, std::string_view title, TimePoint when) {
-  if (!Usable() || !WorthKeeping(url)) return;
+bool HistoryStore::RecordVisit(std::string_view url, std::string_view title, TimePoint when) {
+  if (!WorthKeeping(url)) return true;
   const std::string bounded = BoundedTitle(title);
   const std::int64_t time_us = ToMicroseconds(when);
-  InTransaction([&] {
+  return Write([&] {
     return Change(Prepare("INSERT INTO visits (url, title, visit_time, host) VALUES (?1, ?2, ?3, ?4)")
                       .Bind(1, url)
                       .Bind(2, bounded)
@@ -322,9 +435,8 @@ void HistoryStore::RecordVisit(std::string_view url, std::string_view title, Tim
 }
 
 void HistoryStore::UpdateTitle(std::string_view url, std::string_view title) {
-  if (!Usable()) return;
   const std::string bounded = BoundedTitle(title);
-  InTransaction([&] {
+  Write([&] {
     return Change(Prepare("UPDATE visits SET title = ?2 WHERE id = "
                           "(SELECT id FROM visits WHERE url = ?1 ORDER BY visit_time DESC, id DESC LIMIT 1)")
                       .Bind(1, url)
@@ -334,24 +446,24 @@ void HistoryStore::UpdateTitle(std::string_view url, std::string_view title) {
 }
 
 void HistoryStore::ExpireOlderThan(int days, TimePoint now) {
-  if (!Usable()) return;
   const LocalDate first_kept = AddDays(LocalDateOf(ToMicroseconds(now)), -std::max(days, 0));
   const std::int64_t limit = StartOfDay(first_kept);
   // A page last visited before the limit has no visit left.
-  InTransaction([&] {
+  Write([&] {
     return Change(Prepare("DELETE FROM visits WHERE visit_time < ?1").Bind(1, limit)) &&
            Prepare("DELETE FROM pages WHERE last_visit < ?1").Bind(1, limit).Run();
   });
 }
 
 bool HistoryStore::DeleteAll() {
-  return InTransaction([&] {
+  return Ready() && InTransaction([&] {
     Statement visits = Prepare("DELETE FROM visits");
     return Change(visits) && Prepare("DELETE FROM pages").Run();
   });
 }
 
 std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) {
+  if (!Ready()) return std::nullopt;
   Statement newest = Prepare("SELECT MAX(visit_time) FROM visits WHERE visit_time < ?1");
   newest.Bind(1, limit);
   if (!newest.Step() || newest.IsNull(0)) return std::nullopt;
@@ -360,6 +472,7 @@ std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) 
 
 std::vector<std::string> HistoryStore::HostsBetween(std::int64_t from, std::int64_t to) {
   std::vector<std::string> hosts;
+  if (!Ready()) return hosts;
   Statement query = Prepare("SELECT DISTINCT host FROM visits WHERE visit_time >= ?1 AND visit_time < ?2");
   query.Bind(1, from).Bind(2, to);
   while (query.Step()) hosts.emplace_back(query.Text(0));
@@ -368,6 +481,7 @@ std::vector<std::string> HistoryStore::HostsBetween(std::int64_t from, std::int6
 
 void HistoryStore::ForEachPageBetween(std::string_view host, std::int64_t from, std::int64_t to,
                                       const std::function<void(const Page&)>& visit) {
+  if (!Ready()) return;
   // With MAX() as the only aggregate, SQLite takes the other columns from the
   // row that holds the maximum: the title is the newest visit's.
   Statement query = Prepare(
@@ -394,7 +508,7 @@ std::string ContainsPattern(const std::string& word) {
 std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typed, int limit) {
   std::vector<Suggestion> found;
   const std::vector<std::string> words = utf8::Words(typed);
-  if (!Usable() || words.empty() || limit <= 0) return found;
+  if (words.empty() || limit <= 0 || !Ready()) return found;
   // Every word in the address or the title, in any letter case.
   std::string holds_every_word;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -436,6 +550,7 @@ std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typ
 }
 
 std::int64_t HistoryStore::VisitCount() {
+  if (!Ready()) return 0;
   Statement count = Prepare("SELECT COUNT(*) FROM visits");
   return count.Step() ? count.Integer(0) : 0;
 }

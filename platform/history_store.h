@@ -6,10 +6,12 @@
 // title when it arrives after the page completed; start-up expires visits
 // older than the configured number of days; the History folder reads it.
 //
-// A store that cannot be opened, or turns out to be damaged, is left as it
-// is on disk: it is never deleted or rewritten. Every call then does nothing
-// and queries answer empty, the rest of the browser works on, and the problem
-// is reported once on standard error.
+// A store found damaged (when opened or at any later read or write) is moved
+// aside, never deleted: renamed to "history.sqlite.damaged-<time>" beside
+// it, and an empty store takes its place; the user is told once. A store
+// that cannot be opened for another reason is left as it is: every call then
+// does nothing and queries answer empty, and the rest of the browser works on.
+// A write that fails (a full disk) is told to the user every time.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -49,13 +52,24 @@ class HistoryStore {
   static std::shared_ptr<HistoryStore> Default();
   static std::filesystem::path DefaultFile();
 
-  // False when the store could not be opened or was found damaged.
+  const std::filesystem::path& File() const { return file_; }
+  // False when the store could not be opened (or a damaged one could not be
+  // moved aside).
   bool Usable() const { return db_ != nullptr; }
+
+  // What the user is told about, in Chinese: a damaged store moved aside, a
+  // write that failed.
+  enum class Problem { MovedAside, WriteFailed };
+  using ProblemListener = std::function<void(Problem problem, const std::string& message)>;
+  // Problems found before a listener is set (when the store opened) are told
+  // to it as it is set; a null listener only stops the telling.
+  void SetProblemListener(ProblemListener listener);
 
   // A completed top-level page. Addresses that are not pages worth
   // remembering (empty, about:, data:, javascript:, blob:, too long, or
-  // holding control characters) are ignored.
-  void RecordVisit(std::string_view url, std::string_view title, TimePoint when);
+  // holding control characters) are ignored. False when the visit was to be
+  // kept and could not be written.
+  bool RecordVisit(std::string_view url, std::string_view title, TimePoint when);
   // The title of the latest visit of `url`, when it arrives after the page.
   void UpdateTitle(std::string_view url, std::string_view title);
   // Drops visits from before the start of the local day `days` days before
@@ -109,6 +123,22 @@ class HistoryStore {
     void operator()(sqlite3* db) const noexcept;
   };
 
+  // Opens the file (creating it) and sets up the tables; a damaged file
+  // leaves `damaged_` set.
+  void Open();
+  // Moves a damaged store aside and opens an empty one in its place, once
+  // nothing holds the old one any more. True when the store is usable.
+  bool Ready();
+  void MoveAside();
+  // Runs a statement without results, or tells why it failed.
+  bool Execute(const char* sql);
+  // Runs a write; a store found damaged meanwhile is moved aside and the
+  // write tried once more on the new one. Failures are told.
+  bool Write(const std::function<bool()>& body);
+  void Tell(Problem problem, const std::string& message);
+  // The last failure in words for the user.
+  std::string FailureReason() const;
+
   Statement Prepare(const char* sql);
   // Runs a statement that changes visits; counts the change. False on failure.
   bool Change(Statement& statement);
@@ -125,6 +155,14 @@ class HistoryStore {
   std::filesystem::path file_;
   std::unique_ptr<sqlite3, DbCloser> db_;
   bool reported_ = false;
+  bool damaged_ = false;
+  // Statements alive: the old file can be moved only once none is.
+  int open_statements_ = 0;
+  // The last failure: an SQLite result code and the system error behind it.
+  int last_code_ = 0;
+  int last_system_error_ = 0;
+  ProblemListener listener_;
+  std::vector<std::pair<Problem, std::string>> untold_;
   std::uint64_t change_count_ = 0;
   // The running copy of the log; waited for before the store closes.
   std::future<void> checkpoint_;

@@ -62,6 +62,13 @@ struct RegistryKey {
 class RegistryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  RegistryError(const std::string& what, int system_error) : std::runtime_error(what), system_error_(system_error) {}
+  // The errno of a failed file operation (ENOSPC: the disk is full); 0 when
+  // no system call failed.
+  int SystemError() const { return system_error_; }
+
+ private:
+  int system_error_ = 0;
 };
 
 // Parsing and writing of .reg text. Pure functions, fuzzed.

@@ -218,18 +218,33 @@ void Hive::Modify(const std::function<void(HiveDocument&)>& change) {
   // mkostemp creates the file with owner-only access (0600).
   std::string temporary = file_.string() + ".tmp-XXXXXX";
   UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!out) throw RegistryError("Cannot create a temporary file beside " + file_.string());
+  if (!out) {
+    const int error = errno;
+    throw RegistryError("Cannot create a temporary file beside " + file_.string(), error);
+  }
   TemporaryName cleanup(temporary);
-  if (!ops_.write_all(out.get(), text.data(), text.size())) throw RegistryError("Cannot write " + temporary);
-  if (!ops_.sync(out.get())) throw RegistryError("Cannot flush " + temporary + " to disk");
+  if (!ops_.write_all(out.get(), text.data(), text.size())) {
+    const int error = errno;
+    throw RegistryError("Cannot write " + temporary, error);
+  }
+  if (!ops_.sync(out.get())) {
+    const int error = errno;
+    throw RegistryError("Cannot flush " + temporary + " to disk", error);
+  }
   // File times come from a coarse clock: two writes within one tick could
   // leave a reader's cached state looking current. Stamp the precise time.
   struct timespec times[2] = {{0, UTIME_OMIT}, {}};
   if (::clock_gettime(CLOCK_REALTIME, &times[1]) == 0) static_cast<void>(::futimens(out.get(), times));
   struct stat st;
   if (::fstat(out.get(), &st) != 0) throw RegistryError("Cannot examine " + temporary);
-  if (!out.Close()) throw RegistryError("Cannot close " + temporary);
-  if (!ops_.rename(temporary, file_)) throw RegistryError("Cannot replace " + file_.string());
+  if (!out.Close()) {
+    const int error = errno;
+    throw RegistryError("Cannot close " + temporary, error);
+  }
+  if (!ops_.rename(temporary, file_)) {
+    const int error = errno;
+    throw RegistryError("Cannot replace " + file_.string(), error);
+  }
   cleanup.Keep();
 
   // Makes the rename itself durable. The new file is already in place and

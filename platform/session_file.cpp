@@ -3,7 +3,10 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+
+#include "platform/file_errors.h"
 
 namespace velnor {
 
@@ -80,7 +83,17 @@ bool WriteSessionFile(const std::filesystem::path& file, const SessionRecord& re
                                                                   G_FILE_SET_CONTENTS_DURABLE),
                                0600, &failure))
     return true;
-  error = failure ? failure->message : "unknown error";
+  // Said to the user: the common causes in their words, the rest as the system put it.
+  if (failure && failure->domain == G_FILE_ERROR && failure->code == G_FILE_ERROR_NOSPC) {
+    error = platform::WriteFailureReason(ENOSPC);
+  } else if (failure && failure->domain == G_FILE_ERROR && failure->code == G_FILE_ERROR_ROFS) {
+    error = platform::WriteFailureReason(EROFS);
+  } else if (failure && failure->domain == G_FILE_ERROR &&
+             (failure->code == G_FILE_ERROR_ACCES || failure->code == G_FILE_ERROR_PERM)) {
+    error = platform::WriteFailureReason(EACCES);
+  } else {
+    error = failure ? failure->message : "原因不明";
+  }
   g_clear_error(&failure);
   return false;
 }

@@ -135,33 +135,56 @@ std::string ReadUrlShortcutFile(const std::filesystem::path& path) {
   return content ? ParseUrlShortcut(*content) : std::string();
 }
 
-bool WriteUrlShortcut(const std::filesystem::path& path, std::string_view url) {
-  if (url.empty() || url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+namespace {
+
+// Writes the shortcut to a hidden temporary file beside `path`, synced, and
+// then gives it its name in one step: a reader (or the next start, after a
+// crash) finds the whole old file, the whole new one, or none, never a part.
+// Without `replace` an existing file is left as it is (EEXIST). 0 or errno.
+int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace) {
+  if (url.empty() || url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return EINVAL;
   const std::string content = "[InternetShortcut]\r\nURL=" + std::string(url) + "\r\n";
 
   std::string temp_name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  UniqueFd fd(::mkstemp(temp_name.data()));
-  if (fd.get() < 0) return false;
-  const fs::path temp(temp_name);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < content.size();) {
+  UniqueFd fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  int error = 0;
+  for (std::size_t done = 0; error == 0 && done < content.size();) {
     const ssize_t wrote = ::write(fd.get(), content.data() + done, content.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    ok = wrote > 0;
-    if (ok) done += static_cast<std::size_t>(wrote);
+    if (wrote <= 0) error = wrote < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(wrote);
   }
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (!fd.Close() && error == 0) error = errno;
+  if (error == 0) {
+    if (replace) {
+      if (::rename(temp_name.c_str(), path.c_str()) != 0) error = errno;
+    } else if (::renameat2(AT_FDCWD, temp_name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      error = errno;
+      // A file system that cannot refuse in the rename: a hard link refuses too.
+      if (error == EINVAL || error == ENOSYS || error == ENOTSUP) error = ::link(temp_name.c_str(), path.c_str()) == 0 ? 0 : errno;
+      if (error == 0) ::unlink(temp_name.c_str());
+    }
+  }
+  if (error != 0) {
+    ::unlink(temp_name.c_str());
+    return error;
   }
   // Make the rename itself durable; a failure here leaves a good file.
   UniqueFd directory(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
-  return true;
+  return 0;
+}
+
+}  // namespace
+
+bool WriteUrlShortcut(const std::filesystem::path& path, std::string_view url) {
+  return WriteShortcutFile(path, url, true) == 0;
+}
+
+int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url) {
+  return WriteShortcutFile(path, url, false);
 }
 
 namespace {

@@ -30,6 +30,10 @@ std::string ReadUrlShortcutFile(const std::filesystem::path& path);
 // atomically; on failure the old file stays as it was. Addresses holding a
 // line break or NUL cannot be written.
 bool WriteUrlShortcut(const std::filesystem::path& path, std::string_view url);
+// Writes a new internet shortcut at `path` the same way, never replacing an
+// existing file. 0, or the errno of the failure (EEXIST: the name is taken;
+// EINVAL: an address that cannot be written).
+int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url);
 
 // The target path of a shell link's content; "" when it has none we can use.
 std::string ParseShellLink(std::span<const std::uint8_t> bytes);

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <libsoup/soup.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
+#include "platform/file_errors.h"
 #include "platform/gobject_ref.h"
 #include "platform/guard.h"
 #include "platform/paths.h"
@@ -50,7 +53,9 @@ gboolean DecideDestination(WebKitDownload* download, const char* suggested, gpoi
   const std::filesystem::path folder = DownloadFolder();
   const std::filesystem::path file = ReserveDownloadFile(folder, SafeDownloadName(suggested ? suggested : ""));
   if (file.empty()) {
-    TellOutcome(download, "无法下载：不能在 " + folder.string() + " 中创建文件");
+    const int error = errno;
+    TellOutcome(download, "无法下载：不能在 " + folder.string() + " 中创建文件（" +
+                              platform::WriteFailureReason(error) + "）");
     webkit_download_cancel(download);
     return TRUE;
   }
@@ -67,13 +72,20 @@ void Progress(WebKitDownload* download, guint64, gpointer) {
   Tell(download, "正在下载 " + FileNameOf(download) + "... (" + std::to_string(percent) + "%)");
 }
 
+// Too little room left beside `file` for a download to go on.
+bool DiskFullAt(const std::filesystem::path& file) {
+  struct statvfs room {};
+  if (file.empty() || ::statvfs(file.parent_path().c_str(), &room) != 0) return false;
+  constexpr std::uint64_t kNearlyNothing = 64 * 1024;
+  return std::uint64_t{room.f_bavail} * room.f_frsize < kNearlyNothing;
+}
+
 void Failed(WebKitDownload* download, GError* error, gpointer) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
     TellOutcome(download, "下载已取消：" + FileNameOf(download));
     return;
   }
-  const std::string why = error ? error->message : "";
-  TellOutcome(download, "下载失败：" + FileNameOf(download) + (why.empty() ? "" : "（" + why + "）"));
+  TellOutcome(download, "下载" + DownloadFailureText(download, error) + "：" + FileNameOf(download));
 }
 
 // The length the server announced, when the bytes received can be compared
@@ -128,6 +140,17 @@ std::filesystem::path DownloadFolder() {
   const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   std::filesystem::path folder = desktop && *desktop ? desktop : std::filesystem::path(g_get_home_dir()) / "Downloads";
   return folder;
+}
+
+std::string DownloadFailureText(WebKitDownload* download, const GError* error) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return "已取消";
+  const char* destination = webkit_download_get_destination(download);
+  GCharPtr path(destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr);
+  const std::filesystem::path file = path ? std::filesystem::path(path.get()) : std::filesystem::path();
+  if (DiskFullAt(file)) return "失败：" + platform::WriteFailureReason(ENOSPC);
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) return "失败：无法写入文件";
+  // The network's own words name what went wrong there.
+  return std::string("失败：网络错误") + (error && *error->message ? std::string("（") + error->message + "）" : "");
 }
 
 std::string SafeDownloadName(std::string_view suggested) { return platform::MakeSafeFileName(suggested, "download"); }

@@ -22,6 +22,10 @@ std::filesystem::path DownloadFolder();
 // characters, bounded length); "download" when nothing is left.
 std::string SafeDownloadName(std::string_view suggested);
 
+// What became of a failed download, in words for the user: "已取消", or
+// "失败：" and why (the disk being full is named as such).
+std::string DownloadFailureText(WebKitDownload* download, const GError* error);
+
 // Creates an empty file in `folder` for `name`, or for "name (2)", "name (3)"...
 // when taken, without ever opening an existing file. Returns its path, or an
 // empty path when none could be created.

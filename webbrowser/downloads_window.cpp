@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/guard.h"
+#include "webbrowser/downloads.h"
 
 namespace velnor {
 
@@ -103,11 +104,8 @@ DownloadsWindow::Row::Row(WebKitDownload* download_in)
                      DiscardFailures([&] { row->Update(); });
                    }),
                    this);
-  g_signal_connect(download.get(), "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, Row* row) {
-                     row->state = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
-                                                  WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)
-                                      ? "已取消"
-                                      : std::string("失败：") + (error ? error->message : "");
+  g_signal_connect(download.get(), "failed", G_CALLBACK(+[](WebKitDownload* failed, GError* error, Row* row) {
+                     row->state = DownloadFailureText(failed, error);
                      DiscardFailures([&] { row->Update(); });
                    }),
                    this);

@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -195,6 +200,80 @@ TEST_F(FavoritesMenuTest, ALongFolderShowsFiveHundredEntriesToAMenuWithTheRestBe
   Choose(*menu_shell, *FindEntry(*menu_shell, "Page 1202"));
   EXPECT_THAT(chosen, ElementsAre(std::pair<Gtk::Widget*, std::string>(FindEntry(*menu_shell, "Page 1202"),
                                                                        "http://page1202/")));
+}
+
+// A folder grown or damaged by other programs: many entries, deep nesting,
+// names that are not UTF-8, entries that cannot be read or resolved, and
+// FIFOs where files are expected. The menu builds, and quickly.
+TEST_F(FavoritesMenuTest, AHostileFolderBuildsItsMenuWithoutHangingAndTenThousandEntriesInUnderASecond) {
+  constexpr int kCount = 10000;
+  for (int i = 0; i < kCount; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Site %05d.url", i);
+    Write(favorites / name, "[InternetShortcut]\r\nURL=http://site" + std::to_string(i) + "/\r\n");
+  }
+  fs::path deep = favorites / "Deep";
+  for (int level = 1; level <= 100; ++level) deep /= "L" + std::to_string(level);
+  AddShortcut(deep / "bottom.url", "http://bottom/");
+  Write(favorites / "Bad\xFF name.url", "[InternetShortcut]\r\nURL=http://bad-name/\r\n");
+  fs::create_directories(favorites / "Folder \xC3\x28");
+  // Unreadable by mode. Root reads them anyway (as CI runs), so the entries
+  // below also fail for reasons mode bits do not decide: a link that loops
+  // and links to nothing.
+  Write(favorites / "Locked.url", "[InternetShortcut]\r\nURL=http://locked/\r\n");
+  fs::permissions(favorites / "Locked.url", fs::perms::none);
+  AddShortcut(favorites / "Locked folder" / "inside.url", "http://inside/");
+  fs::permissions(favorites / "Locked folder", fs::perms::none);
+  fs::create_symlink("Loop.url", favorites / "Loop.url");
+  fs::create_symlink("Loop dir", favorites / "Loop dir");
+  fs::create_symlink(favorites / "no such file.url", favorites / "Dangling.url");
+  fs::create_symlink(favorites / "no such folder", favorites / "Dangling dir");
+  // Opened for reading, a FIFO waits for a writer forever.
+  ASSERT_EQ(::mkfifo((favorites / "desktop.ini").c_str(), 0600), 0);
+  fs::create_directories(favorites / "Pipes");
+  ASSERT_EQ(::mkfifo((favorites / "Pipes" / "desktop.ini").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((favorites / "Pipes" / "Pipe.url").c_str(), 0600), 0);
+
+  // A hang fails the test instead of holding up the run.
+  ::alarm(60);
+  // The work of this thread is timed: other programs busy on the machine do
+  // not count, and waiting on a file (the hang) is what the alarm is for.
+  const auto thread_seconds = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  };
+  const double cpu_before = thread_seconds();
+  const auto started = std::chrono::steady_clock::now();
+  Build();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double cpu_seconds = thread_seconds() - cpu_before;
+  std::printf("the Favorites menu over %d entries built in %.3f s (%.3f s of processor time)\n", kCount + 12, seconds,
+              cpu_seconds);
+  RecordProperty("build_seconds", std::to_string(seconds));
+  EXPECT_LT(cpu_seconds, 1.0);
+
+  const std::vector<std::string> entries = Entries();
+  for (const std::string& caption : entries) EXPECT_TRUE(g_utf8_validate(caption.c_str(), -1, nullptr)) << caption;
+  // Folders first; links to nothing or to themselves are no folders.
+  ASSERT_GE(entries.size(), 11u);
+  EXPECT_THAT(std::vector<std::string>(entries.begin(), entries.begin() + 11),
+              ElementsAre("Deep >", "Folder \xEF\xBF\xBD( >", "Locked folder >", "Pipes >", "Bad\xEF\xBF\xBD name",
+                          "Dangling", "Dangling dir", "Locked", "Loop", "Loop dir", "Site 00000"));
+  EXPECT_THAT(Shown(OpenFolder(Entry(root, "Pipes"))), ElementsAre("Pipe"));
+  // Root reads a folder whatever its mode; anyone else sees it empty.
+  EXPECT_THAT(Shown(OpenFolder(Entry(root, "Locked folder"))),
+              ElementsAre(::geteuid() == 0 ? "inside" : " (Empty) |disabled"));
+
+  // All the way down.
+  Gtk::MenuShell* level = &OpenFolder(Entry(root, "Deep"));
+  for (int depth = 1; depth <= 100; ++depth) level = &OpenFolder(Entry(*level, "L" + std::to_string(depth)));
+  EXPECT_THAT(Shown(*level), ElementsAre("bottom"));
+  Choose(*level, Entry(*level, "bottom"));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].second, "http://bottom/");
+  ::alarm(0);
+  fs::permissions(favorites / "Locked folder", fs::perms::owner_all);
 }
 
 TEST_F(FavoritesMenuTest, ChoosingAnEntryRaisesItsAddressOrItsLinkTarget) {

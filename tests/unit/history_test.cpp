@@ -247,29 +247,78 @@ TEST(HistoryStoreHosts, HostsAreLowerCaseWithoutPortOrUser) {
   EXPECT_EQ(HistoryStore::HostOf("not a url"), "");
 }
 
-TEST(HistoryStoreDamage, ADamagedFileIsLeftAloneAndHistoryTurnsOff) {
-  const fs::path dir = velnor::testing::ScratchDir();
-  const fs::path file = dir / "history.sqlite";
-  const std::string garbage = "This is not a database.\n" + std::string(5000, '\x5A');
-  std::ofstream(file, std::ios::binary) << garbage;
-
-  ::testing::internal::CaptureStderr();
-  auto store = std::make_shared<HistoryStore>(file);
-  store->RecordVisit("http://x/", "x", kNow);
-  store->UpdateTitle("http://x/", "y");
-  store->ExpireOlderThan(20, kNow);
-  EXPECT_FALSE(store->DeleteAll());  // deleting in a store that is off is no success
-  auto top = MakeRef<HistoryFolder>(HistorySource{store, [] { return kNow; }});
-  EXPECT_TRUE(top->EnumObjects(SHCONTF_FOLDERS).empty());
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-
-  EXPECT_FALSE(store->Usable());
-  EXPECT_EQ(store->VisitCount(), 0);
+std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
-  EXPECT_FALSE(fs::exists(dir / "history.sqlite-wal"));
-  EXPECT_NE(errors.find(file.string()), std::string::npos) << errors;
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "said once: " << errors;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A store of many pages, closed, as bytes.
+std::string WholeStoreBytes(const fs::path& dir) {
+  const fs::path file = dir / "whole.sqlite";
+  {
+    HistoryStore store(file);
+    for (int i = 0; i < 800; ++i)
+      store.RecordVisit("http://site" + std::to_string(i) + ".example/", std::string(200, 't'), kNow);
+  }
+  return FileBytes(file);
+}
+
+TEST(HistoryStoreDamage, ADamagedStoreIsMovedAsideToldOnceAndANewOneWorks) {
+  const fs::path dir = velnor::testing::ScratchDir();
+  const std::string whole = WholeStoreBytes(dir);
+  ASSERT_GT(whole.size(), 64u * 1024);
+  std::string corrupt_pages = whole;  // the header and the schema whole, the tables not
+  for (std::size_t at = 8192; at + 8192 < corrupt_pages.size(); ++at) corrupt_pages[at] = static_cast<char>(at * 7);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", "This is not a database.\n" + std::string(5000, '\x5A')},
+      {"truncated", whole.substr(0, whole.size() / 3)},
+      {"a valid header over corrupt pages", corrupt_pages},
+  };
+  for (const auto& damage : cases) {
+    SCOPED_TRACE(damage.what);
+    const fs::path folder = dir / damage.what;
+    fs::create_directories(folder);
+    const fs::path file = folder / "history.sqlite";
+    std::ofstream(file, std::ios::binary) << damage.bytes;
+
+    std::vector<std::pair<HistoryStore::Problem, std::string>> told;
+    const auto listen = [&](HistoryStore::Problem problem, const std::string& text) { told.emplace_back(problem, text); };
+    ::testing::internal::CaptureStderr();
+    {
+      HistoryStore store(file);
+      store.SetProblemListener(listen);
+      // Damage found when opening, or by the first write: either way the
+      // visit lands in the new store.
+      EXPECT_TRUE(store.RecordVisit("http://after.example/", "after", kNow));
+      EXPECT_EQ(store.VisitCount(), 1);
+      EXPECT_EQ(store.Suggest("after", 5).size(), 1u);
+    }
+    ::testing::internal::GetCapturedStderr();
+
+    // Kept beside the new store, byte for byte.
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (const std::string name = entry.path().filename().string();
+          name.starts_with("history.sqlite.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+        aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(FileBytes(aside[0]) == damage.bytes) << "the damaged file was changed";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, HistoryStore::Problem::MovedAside);
+    EXPECT_EQ(told[0].second, "浏览历史记录文件已损坏，无法读取。已将它改名为“" + aside[0].filename().string() +
+                                  "”保留在原文件夹中，并开始记录新的浏览历史。");
+
+    // The next start finds the new store and has nothing to say.
+    told.clear();
+    HistoryStore next(file);
+    next.SetProblemListener(listen);
+    EXPECT_TRUE(next.Usable());
+    EXPECT_EQ(next.VisitCount(), 1);
+    EXPECT_TRUE(told.empty()) << told[0].second;
+  }
 }
 
 TEST_F(HistoryTest, TheLogIsCopiedIntoTheDatabaseBesideTheWritesAndNothingIsLost) {
