@@ -101,7 +101,12 @@ TEST_F(HostilePagesTest, AHugeTitleLeavesCaptionsWindowTitleAndHistoryBounded) {
   EXPECT_LE(Window().get_title().size(), 1200u);
   EXPECT_EQ(Window().get_title().substr(0, 4), "Lxxx");
   auto store = platform::HistoryStore::Default();
-  ASSERT_TRUE(RunUntil([&] { return !store->Suggest("huge", 4).empty(); }, "the visit"));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const auto found = store->Suggest("huge", 4);
+        return !found.empty() && !found.front().title.empty();
+      },
+      "the visit with its title"));
   EXPECT_LE(store->Suggest("huge", 4).front().title.size(), platform::HistoryStore::kMaxTitleBytes);
   ExpectBystanderUntouchedAndBrowserAnswers();
 }
@@ -119,8 +124,13 @@ TEST_F(HostilePagesTest, TitlesAndLinksWithMarkupBreaksAndDirectionOverridesShow
   EXPECT_EQ(TabCaption(2), TabCaptionFromTitle(plain));
   EXPECT_EQ(Window().get_title().rfind(plain, 0), 0u) << Window().get_title();
   auto store = platform::HistoryStore::Default();
-  ASSERT_TRUE(RunUntil([&] { return !store->Suggest("tricky", 4).empty(); }, "the visit"));
-  EXPECT_EQ(store->Suggest("tricky", 4).front().title, plain);
+  // The visit may be stored before its title comes; the title follows it.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const auto found = store->Suggest("tricky", 4);
+        return !found.empty() && found.front().title == plain;
+      },
+      "the visit with its title as one plain line"));
   HoverUntil(GTK_WIDGET(tricky->View()), 50, 50, 50, 250,
              [&] { return Window().StatusBar1.PanelText() == "x ygpj.exe"; }, "the link's address as one line");
   ExpectBystanderUntouchedAndBrowserAnswers();
