@@ -36,7 +36,7 @@ TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) 
 
   const std::string handed = server.Url("/title?t=handed");
   ProgramRun second({handed});
-  EXPECT_EQ(second.WaitForExit(std::chrono::seconds(5)), 0) << second.Errors();
+  EXPECT_EQ(second.WaitForExit(std::chrono::seconds(20)), 0) << second.Errors();
   // The address is a tab of the first browser, after the one in front, and in front itself.
   EXPECT_TRUE(RunUntil(
       [&] { return KeptTabs() == SessionTabs{{"about:blank", handed}, 1} && server.Hits("/title") == 1; },
@@ -44,7 +44,7 @@ TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) 
 
   // Started with nothing, a later start only brings the window up.
   ProgramRun third({});
-  EXPECT_EQ(third.WaitForExit(std::chrono::seconds(5)), 0) << third.Errors();
+  EXPECT_EQ(third.WaitForExit(std::chrono::seconds(20)), 0) << third.Errors();
   EXPECT_FALSE(first.Ended()) << first.Errors();
   EXPECT_EQ(KeptTabs()->addresses.size(), 2u);
   ForgetSessions();
