@@ -2,19 +2,11 @@
 
 #include <utility>
 
-#include "platform/utf8_text.h"
+#include "webbrowser/error_page.h"
 
 namespace velnor {
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-  const std::string valid = platform::utf8::MakeValid(text);
-  gchar* escaped = g_markup_escape_text(valid.c_str(), -1);
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
-}
 
 const char* ExplanationOf(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
@@ -40,7 +32,7 @@ std::string CrashPageHtml(const std::string& address, WebKitWebProcessTerminatio
          "h1{font-size:1.5em;font-weight:normal}p.address{color:#666;word-break:break-all}"
          "button{font-size:1em;padding:.4em 1.4em}"
          "</style></head><body><main role=\"alert\"><h1>网页已停止运行</h1><p>" +
-         std::string(ExplanationOf(reason)) + "</p><p class=\"address\" id=\"address\">" + Escaped(address) +
+         std::string(ExplanationOf(reason)) + "</p><p class=\"address\" id=\"address\">" + EscapedPageText(address) +
          "</p><p><button id=\"reload\" onclick=\"location.replace(document.getElementById('address')"
          ".textContent)\">重新加载</button></p>"
          "</main></body></html>";

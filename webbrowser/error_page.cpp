@@ -10,14 +10,6 @@ namespace velnor {
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-  const std::string valid = platform::utf8::MakeValid(text);
-  gchar* escaped = g_markup_escape_text(valid.c_str(), -1);
-  std::string result(escaped);
-  g_free(escaped);
-  return result;
-}
-
 std::string HostOf(const std::string& address) {
   GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
   std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : address;
@@ -52,6 +44,14 @@ Words WordsFor(LoadProblem problem, const std::string& host) {
 
 }  // namespace
 
+std::string EscapedPageText(const std::string& text) {
+  const std::string valid = platform::utf8::MakeValid(text);
+  gchar* escaped = g_markup_escape_text(valid.c_str(), -1);
+  std::string result(escaped);
+  g_free(escaped);
+  return result;
+}
+
 LoadProblem ProblemOf(const GError* error) {
   if (!error) return LoadProblem::kOther;
   if (error->domain == G_TLS_ERROR) return LoadProblem::kCertificate;
@@ -76,13 +76,13 @@ std::string ErrorPageHtml(LoadProblem problem, const std::string& address, const
       "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
       "script-src 'unsafe-inline'\">"
-      "<title>" + Escaped(words.title) + "</title><style>"
+      "<title>" + EscapedPageText(words.title) + "</title><style>"
       "body{font-family:sans-serif;margin:12% auto;max-width:40em;padding:0 2em;color:#333}"
       "h1{font-size:1.5em;font-weight:normal}p.address{color:#666;word-break:break-all}"
       "p.detail{color:#888;font-size:.85em}button{font-size:1em;padding:.4em 1.4em}"
-      "</style></head><body><main role=\"alert\"><h1>" + Escaped(words.title) + "</h1><p>" +
-      Escaped(words.explanation) + "</p><p class=\"address\">" + Escaped(address) + "</p>";
-  if (!detail.empty()) html += "<p class=\"detail\">" + Escaped(detail) + "</p>";
+      "</style></head><body><main role=\"alert\"><h1>" + EscapedPageText(words.title) + "</h1><p>" +
+      EscapedPageText(words.explanation) + "</p><p class=\"address\">" + EscapedPageText(address) + "</p>";
+  if (!detail.empty()) html += "<p class=\"detail\">" + EscapedPageText(detail) + "</p>";
   if (words.retry) html += "<p><button id=\"retry\" onclick=\"location.reload()\">重试</button></p>";
   html += "</main></body></html>";
   return html;

@@ -15,6 +15,9 @@ enum class LoadProblem {
   kOther,
 };
 
+// `text` (from a page or the network) as valid UTF-8 escaped for page markup.
+std::string EscapedPageText(const std::string& text);
+
 // What kind of failure the engine's error is.
 LoadProblem ProblemOf(const GError* error);
 
