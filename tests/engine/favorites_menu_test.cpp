@@ -35,6 +35,15 @@ constexpr const char* kOrganizeCaption = "整理收藏夹(_O)";
 
 void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+// `count` shortcuts named by `name_format` (one %d) to http://<host><i>/.
+void WriteNumberedShortcuts(const fs::path& folder, const char* name_format, const std::string& host, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, name_format, i);
+    Write(folder / name, "[InternetShortcut]\r\nURL=http://" + host + std::to_string(i) + "/\r\n");
+  }
+}
+
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -172,11 +181,7 @@ TEST_F(FavoritesMenuTest, ASubmenuIsFilledOnceAndKeepsItsEntriesUntilTheNextRebu
 
 TEST_F(FavoritesMenuTest, ALongFolderShowsFiveHundredEntriesToAMenuWithTheRestBehindMore) {
   constexpr int kCount = 1203;
-  for (int i = 0; i < kCount; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Page %04d.url", i);
-    Write(favorites / name, "[InternetShortcut]\r\nURL=http://page" + std::to_string(i) + "/\r\n");
-  }
+  WriteNumberedShortcuts(favorites, "Page %04d.url", "page", kCount);
   Build();
   std::vector<std::string> all;
   Gtk::MenuShell* menu_shell = &root;
@@ -207,11 +212,7 @@ TEST_F(FavoritesMenuTest, ALongFolderShowsFiveHundredEntriesToAMenuWithTheRestBe
 // FIFOs where files are expected. The menu builds, and quickly.
 TEST_F(FavoritesMenuTest, AHostileFolderBuildsItsMenuWithoutHangingAndTenThousandEntriesInUnderASecond) {
   constexpr int kCount = 10000;
-  for (int i = 0; i < kCount; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Site %05d.url", i);
-    Write(favorites / name, "[InternetShortcut]\r\nURL=http://site" + std::to_string(i) + "/\r\n");
-  }
+  WriteNumberedShortcuts(favorites, "Site %05d.url", "site", kCount);
   fs::path deep = favorites / "Deep";
   for (int level = 1; level <= 100; ++level) deep /= "L" + std::to_string(level);
   AddShortcut(deep / "bottom.url", "http://bottom/");
