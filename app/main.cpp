@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/application.h"
 #include "platform/fpu.h"
+#include "platform/graphics.h"
 #include "platform/product.h"
 #include "platform/single_instance.h"
 #include "platform/window_animation.h"
@@ -190,6 +191,8 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
 int main(int argc, char** argv) {
   // Before anything else: masked floating-point exceptions, rounding to nearest.
   velnor::SetFloatingPointControl();
+  // Before the toolkit, the engine or any thread starts.
+  velnor::PaintWithoutGLWhereNoGraphicsProcessor();
   // The toolkit's own options (--display and the like) are not addresses.
   gtk_parse_args(&argc, &argv);
   const CommandLine line = ReadCommandLine(argc, argv);

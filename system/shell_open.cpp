@@ -1,6 +1,6 @@
 #include "system/shell_open.h"
 
-#include <gdkmm/display.h>
+#include <giomm/applaunchcontext.h>
 #include <giomm/appinfo.h>
 #include <giomm/init.h>
 #include <glibmm/convert.h>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/product_settings.h"
@@ -96,8 +97,7 @@ void LaunchWithDesktop(const ShellRequest& request) {
   Gio::init();
   // The display's context lets the desktop show start-up feedback and place
   // the new window on our screen.
-  Glib::RefPtr<Gio::AppLaunchContext> context;
-  if (auto display = Gdk::Display::get_default()) context = display->get_app_launch_context();
+  auto context = Glib::wrap(DesktopLaunchContext().get(), true);
   switch (request.handler) {
     case ShellRequest::Handler::kDefault:
       Gio::AppInfo::launch_default_for_uri(request.uri, context);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/graphics.h"
 #include "platform/guard.h"
 #include "webbrowser/downloads.h"
 
@@ -28,7 +29,7 @@ std::string PathOf(WebKitDownload* download) {
 void OpenWithDesktop(const std::string& path) {
   if (path.empty()) return;
   GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-  if (uri) g_app_info_launch_default_for_uri_async(uri.get(), nullptr, nullptr, nullptr, nullptr);
+  if (uri) g_app_info_launch_default_for_uri_async(uri.get(), DesktopLaunchContext().get(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace

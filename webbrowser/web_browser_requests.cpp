@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/graphics.h"
 #include "platform/guard.h"
 #include "webbrowser/context_menu.h"
 #include "webbrowser/web_browser.h"
@@ -171,7 +172,7 @@ void TWebBrowser::OpenElsewhereNow(const std::string& uri) {
   // The callback owns the reference until the desktop answers.
   auto waiting = std::make_unique<WeakRef<TWebBrowser>>(this);
   g_app_info_launch_default_for_uri_async(
-      uri.c_str(), nullptr, nullptr,
+      uri.c_str(), DesktopLaunchContext().get(), nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
         std::unique_ptr<WeakRef<TWebBrowser>> browser(static_cast<WeakRef<TWebBrowser>*>(data));
         GError* error = nullptr;

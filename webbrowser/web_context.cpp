@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/gobject_ref.h"
+#include "platform/graphics.h"
 #include "platform/paths.h"
 #include "webbrowser/downloads.h"
 
@@ -119,17 +120,6 @@ WebKitMemoryPressureSettings* WebProcessMemorySettings() {
   return settings;
 }
 
-// Without a graphics processor the engine composites pages through a
-// software GL renderer: that costs each shown page about 80 MB and keeps a
-// processor busy for seconds after each load. Painting without compositing
-// is much cheaper there; with a graphics processor the engine's choice stays.
-bool HasGraphicsProcessor() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  return false;
-}
-
 struct EngineContext {
   GObjectRef<WebKitWebContext> context;
   GObjectRef<WebKitSettings> settings;
@@ -172,6 +162,10 @@ struct EngineContext {
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_default_charset(settings.get(), "GB18030");
+    // Without a graphics processor the engine composites pages through a
+    // software GL renderer: that costs each shown page about 80 MB and keeps
+    // a processor busy for seconds after each load. Painting without
+    // compositing is much cheaper there; with one the engine's choice stays.
     if (!HasGraphicsProcessor()) {
       webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
       // Scrollbars that fade out would then repaint the whole page every

@@ -1,0 +1,50 @@
+#include "platform/graphics.h"
+
+#include <gdk/gdk.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace velnor {
+namespace {
+
+// The toolkit's GL (its visuals and GL areas), and the engine's sharing of
+// page pictures as GPU buffers.
+constexpr const char* kSoftwarePainting[][2] = {{"GDK_GL", "disable"}, {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}};
+
+std::vector<std::string>& VariablesSetHere() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+}  // namespace
+
+bool HasGraphicsProcessor() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+void PaintWithoutGLWhereNoGraphicsProcessor() {
+  if (HasGraphicsProcessor()) return;
+  for (const auto& [name, value] : kSoftwarePainting) {
+    if (std::getenv(name)) continue;
+    if (::setenv(name, value, 0) == 0) VariablesSetHere().emplace_back(name);
+  }
+}
+
+GObjectRef<GAppLaunchContext> DesktopLaunchContext() {
+  GObjectRef<GAppLaunchContext> context;
+  if (GdkDisplay* display = gdk_display_get_default())
+    context = GObjectRef<GAppLaunchContext>::Adopt(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
+  else
+    context = GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
+  for (const std::string& name : VariablesSetHere()) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  return context;
+}
+
+}  // namespace velnor

@@ -1,0 +1,25 @@
+#pragma once
+// How the toolkit and the engine draw on this machine.
+#include <gio/gio.h>
+
+#include "platform/gobject_ref.h"
+
+namespace velnor {
+
+// True when the machine has a graphics processor to draw with (a render node).
+bool HasGraphicsProcessor();
+
+// Without a graphics processor, GL means a software renderer that costs each
+// process that loads it about 0.1 s and tens of MB before anything is drawn:
+// the toolkit is told not to use GL and the engine not to share its pictures
+// as GPU buffers (pages are then painted into shared memory, as they would
+// be anyway). Call first in main, before any other thread exists; a value
+// the user set for either variable is kept.
+void PaintWithoutGLWhereNoGraphicsProcessor();
+
+// A context for launching another program: the display's where there is
+// one, with the environment this browser was started with (nothing it set
+// for itself above).
+GObjectRef<GAppLaunchContext> DesktopLaunchContext();
+
+}  // namespace velnor
