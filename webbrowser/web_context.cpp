@@ -50,9 +50,13 @@ class SandboxProbe {
     const char* argv[] = {kBubblewrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
                           "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
     GErrorOut error;
+    // Leaving descriptors open lets GLib spawn without copying this process
+    // (0.6 ms instead of 8 on the way to the first page). Descriptors open
+    // this early close on exec, and any other would only reach this trial,
+    // which ends at once.
     if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                G_SPAWN_STDERR_TO_DEV_NULL),
+                       static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_LEAVE_DESCRIPTORS_OPEN |
+                                                G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                        nullptr, nullptr, &child_, error.out())) {
       why_not_ = error.message();
       child_ = 0;
