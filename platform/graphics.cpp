@@ -11,9 +11,14 @@
 namespace velnor {
 namespace {
 
-// The toolkit's GL (its visuals and GL areas), and the engine's sharing of
-// page pictures as GPU buffers.
-constexpr const char* kSoftwarePainting[][2] = {{"GDK_GL", "disable"}, {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}};
+// The toolkit's GL (its visuals and GL areas), the engine's sharing of page
+// pictures as GPU buffers, and the render node the engine hands its web
+// processes. Without the last, the engine sets up software GL in this
+// process (about 0.05 s on the way to the first page) only to learn that
+// there is no render node; a name that is no device tells it so at once.
+constexpr const char* kSoftwarePainting[][2] = {{"GDK_GL", "disable"},
+                                                {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+                                                {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none"}};
 
 std::vector<std::string>& VariablesSetHere() {
   static std::vector<std::string> names;

@@ -11,10 +11,11 @@ bool HasGraphicsProcessor();
 
 // Without a graphics processor, GL means a software renderer that costs each
 // process that loads it about 0.1 s and tens of MB before anything is drawn:
-// the toolkit is told not to use GL and the engine not to share its pictures
-// as GPU buffers (pages are then painted into shared memory, as they would
-// be anyway). Call first in main, before any other thread exists; a value
-// the user set for either variable is kept.
+// the toolkit is told not to use GL, and the engine neither to share its
+// pictures as GPU buffers (pages are then painted into shared memory, as
+// they would be anyway) nor to look for a render node. Call first in main,
+// before any other thread exists; a value the user set for any of these
+// variables is kept.
 void PaintWithoutGLWhereNoGraphicsProcessor();
 
 // A context for launching another program: the display's where there is

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/graphics.h"
@@ -14,7 +15,7 @@
 namespace velnor::testing {
 namespace {
 
-constexpr const char* kChosenHere[] = {"GDK_GL", "WEBKIT_DISABLE_DMABUF_RENDERER"};
+constexpr const char* kChosenHere[] = {"GDK_GL", "WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_WEB_RENDER_DEVICE_FILE"};
 
 // The colour at the middle of what `widget` shows on screen, as 0xRRGGBB;
 // -1 when it cannot be read.
@@ -32,6 +33,14 @@ long ScreenColourAtMiddleOf(Gtk::Widget& widget) {
   return (long{p[0]} << 16) | (long{p[1]} << 8) | long{p[2]};
 }
 
+// Whether this process has mapped a file whose name contains `part`.
+bool Mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
 TEST_F(MainWindowTest, APageReachesTheScreen) {
   // A page of one colour, and then another: each shows where the tab is.
   server.AddPage("/green", "<!DOCTYPE html><html><body style='margin:0;background:#0ac81e'></body></html>");
@@ -46,6 +55,12 @@ TEST_F(MainWindowTest, APageReachesTheScreen) {
     EXPECT_TRUE(RunUntil([&] { return (seen = ScreenColourAtMiddleOf(*view)) == colour; },
                          std::string("the colour of ") + path + " on screen"))
         << std::hex << "last seen 0x" << seen;
+  }
+  // Without a graphics processor the browser's own process never sets up
+  // software GL (its compiler alone takes 0.1 s to load); the web
+  // processes paint the pages.
+  if (!HasGraphicsProcessor()) {
+    EXPECT_FALSE(Mapped("libLLVM")) << "the browser process loaded software GL";
   }
 }
 
