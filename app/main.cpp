@@ -216,9 +216,11 @@ int main(int argc, char** argv) {
   velnor::StartWebSandboxProbe();
 
   auto& app = velnor::Application::Instance();
-  app.Initialize(argc, argv);
-  // The first web process starts while the window is built.
+  // The first web process starts as soon as the toolkit is up, and works
+  // while the rest of the browser is set up and the window is built.
+  app.InitializeToolkit(argc, argv);
   velnor::StartFirstWebProcess();
+  app.Initialize(argc, argv);
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");
   int exit_status = 0;

@@ -18,10 +18,16 @@ Application& Application::Instance() {
   return instance;
 }
 
+void Application::InitializeToolkit(int& argc, char**& argv) {
+  if (toolkit_initialized_) return;
+  toolkit_initialized_ = true;
+  gtk_init(&argc, &argv);
+}
+
 void Application::Initialize(int& argc, char**& argv) {
   if (initialized_) return;
   initialized_ = true;
-  gtk_init(&argc, &argv);
+  InitializeToolkit(argc, argv);
   // gtkmm's own type system must be set up before any wrapper is made.
   Gtk::Main::init_gtkmm_internals();
 }

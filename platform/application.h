@@ -15,8 +15,12 @@ class Application {
  public:
   static Application& Instance();
 
-  // Initialises the toolkit. Safe to call more than once.
+  // Initialises the toolkit and its C++ wrappers. Safe to call more than once.
   void Initialize(int& argc, char**& argv);
+  // Initialises the toolkit alone: enough for code that uses no wrapper
+  // (starting the engine), without the wrappers' set-up cost. Safe to call
+  // more than once; Initialize still has to follow.
+  void InitializeToolkit(int& argc, char**& argv);
 
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title);
@@ -52,6 +56,7 @@ class Application {
   Gtk::Window* main_window_ = nullptr;
   bool terminated_ = false;
   bool initialized_ = false;
+  bool toolkit_initialized_ = false;
   FailureReporter failure_reporter_;
 };
 
