@@ -4,7 +4,8 @@ ratio to the bare program in the same run.
 Velnor and bare_view run interleaved, with fresh profiles, against the same two
 pages of the loopback server:
   - one small page (1 KB) given on the command line: the time from spawn to its
-    load, and the PSS of the process tree 3 s later;
+    load (five starts of each program per round), and the PSS of the process
+    tree 3 s after the first of them;
   - ten tabs of one large page (about 2 MB: 150 text sections, a table, 40
     images, a little script at DOMContentLoaded) given on the command line: the
     time to the tenth load, the PSS of the tree 3 s later, and the processor
@@ -21,6 +22,10 @@ import zlib
 from benchlib import (CLOCK_TICKS, describe_processes, fmt_stats, load_average, memory_of, report_failures, say)
 
 SETTLE = 3.0  # seconds between the last load and the memory sample
+# Start-up varies by 10 to 20 % from one start to the next on a shared
+# machine: each round starts each program this many times with the small
+# page (the first of them also gives the memory figure), interleaved.
+STARTS_PER_ROUND = 5
 IDLE_WINDOW = 10.0  # seconds of the idle measurement, right after the memory sample
 TABS = 10
 IMAGES = 40
@@ -149,6 +154,18 @@ def run(ws, build, rounds):
                         idle_seconds[name].append(idle)
                 except RuntimeError as e:
                     failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
+                finally:
+                    ws.finish(program)
+        # The further starts of the round: time to the first load only.
+        for start_no in range(STARTS_PER_ROUND - 1):
+            for name, argv in order if start_no % 2 else list(reversed(order)):
+                program = ws.start(argv + [small])
+                try:
+                    seconds = program.wait_complete()
+                    if counted:
+                        figures[name]["start-up to first load"].append(seconds)
+                except RuntimeError as e:
+                    failures.append(f"{name}, start-up: {e}\n{program.log_tail()}")
                 finally:
                     ws.finish(program)
     say(f"   (load average after: {load_average()})")
