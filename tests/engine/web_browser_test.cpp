@@ -104,16 +104,24 @@ TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {
 
 TEST_F(WebBrowserTest, APageCanNeitherForgeNorHoldUpItsCompletion) {
   // Fake load events, and a capturing listener that would stop the browser's
-  // own from hearing the real one; then the page's scripts stay busy.
+  // own from hearing the real one; then the page's script holds its thread
+  // in synchronous requests the server does not answer (the engine gives up
+  // on each after about 10 s), for a minute or until the server goes at the
+  // end of the test: nothing else can run in the page meanwhile.
   server.AddPage("/pretender",
                  "<title>pretender</title><iframe src='/frame?n=1'></iframe><script>"
-                 "addEventListener('load', (e) => { if (e.isTrusted) e.stopImmediatePropagation(); }, true);"
+                 "const hold = () => { for (let i = 0; i < 6; ++i) { const r = new XMLHttpRequest();"
+                 " r.open('GET', '/slow?ms=60000&t=held', false); try { r.send(); } catch (e) {} } };"
+                 "addEventListener('load', (e) => {"
+                 " if (e.isTrusted) { e.stopImmediatePropagation(); setTimeout(hold, 0); } }, true);"
                  "for (let i = 0; i < 5; ++i) { dispatchEvent(new Event('load')); frames[0].dispatchEvent(new Event('load')); }"
-                 "onload = () => setTimeout(() => { const end = Date.now() + 8000; while (Date.now() < end); }, 0);"
                  "</script>");
   harness.Browser().Navigate(server.Url("/pretender"));
+  // Completion that waited on the page would come after a minute at the soonest.
   ASSERT_TRUE(RunUntil([&] { return harness.Events().top_complete == 1 && !harness.Browser().Busy(); },
-                       "the page to complete while its scripts are busy", std::chrono::seconds(5)));
+                       "the page to complete while its script holds it", std::chrono::seconds(30)));
+  // The page does hold its thread.
+  EXPECT_TRUE(RunUntil([&] { return server.Hits("/slow") >= 1; }, "the page's script to hold its thread"));
   EXPECT_EQ(harness.Events().frame_complete, 1);
   EXPECT_EQ(harness.Events().titles.back(), "pretender");
 }
