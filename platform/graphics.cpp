@@ -28,10 +28,15 @@ std::vector<std::string>& VariablesSetHere() {
 }  // namespace
 
 bool HasGraphicsProcessor() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  return false;
+  // Looked at once: the variables set at start and the engine's settings
+  // made later follow the same answer.
+  static const bool has = [] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+      if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+  }();
+  return has;
 }
 
 void PaintWithoutGLWhereNoGraphicsProcessor() {

@@ -6,7 +6,8 @@
 
 namespace velnor {
 
-// True when the machine has a graphics processor to draw with (a render node).
+// True when the machine has a graphics processor to draw with (a render
+// node), as found the first time this is asked.
 bool HasGraphicsProcessor();
 
 // Without a graphics processor, GL means a software renderer that costs each
