@@ -113,15 +113,19 @@ void TSpeedButton::SetGlyph(const Glib::RefPtr<Gdk::Pixbuf>& glyph) {
 }
 
 void TSpeedButton::SetCaption(const std::string& caption) {
-  caption_.set_text(caption);
+  ShowCaption(caption);
   caption_.set_visible(!caption.empty());
   set_tooltip_text(caption);
 }
 
 void TSpeedButton::SetCaptionColor(const std::string& css_colour) {
   caption_colour_ = css_colour;
-  caption_.set_markup("<span foreground=\"" + css_colour + "\">" +
-                      Glib::Markup::escape_text(caption_.get_text()) + "</span>");
+  ShowCaption(caption_.get_text());
+}
+
+void TSpeedButton::ShowCaption(const std::string& caption) {
+  caption_.set_markup("<span foreground=\"" + caption_colour_ + "\">" + Glib::Markup::escape_text(caption) +
+                      "</span>");
 }
 
 TStatusBar::TStatusBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {

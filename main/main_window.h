@@ -105,9 +105,12 @@ class TSpeedButton : public Gtk::Button {
   void SetCaption(const std::string& caption);
   void SetCaptionColor(const std::string& css_colour);
   std::string CaptionColor() const { return caption_colour_; }
+  // The caption as shown: its text in its colour, as markup.
+  std::string ShownCaption() const { return caption_.get_label(); }
   Glib::RefPtr<Gdk::Pixbuf> Glyph() const { return glyph_; }
 
  private:
+  void ShowCaption(const std::string& caption);
   Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 2};
   Gtk::Image image_;
   Gtk::Label caption_;

@@ -99,6 +99,8 @@ void TfrmMyBrowser::ToolBtnHomeClick() {
 }
 
 void TfrmMyBrowser::SetBackEnabled(bool available) {
+  // Most loads leave the state as it was: the button is left alone then.
+  if (btnBack.Glyph() && btnBack.Tag == (available ? 0 : 1)) return;
   DiscardFailures([&] {
     Glib::RefPtr<Gdk::Pixbuf> glyph = btnBack.Glyph();
     btnBack.Tag = available ? 0 : 1;
@@ -109,6 +111,7 @@ void TfrmMyBrowser::SetBackEnabled(bool available) {
 }
 
 void TfrmMyBrowser::SetForwardEnabled(bool available) {
+  if (BtnForward.Glyph() && BtnForward.Tag == (available ? 0 : 1)) return;
   DiscardFailures([&] {
     Glib::RefPtr<Gdk::Pixbuf> glyph = BtnForward.Glyph();
     BtnForward.Tag = available ? 0 : 1;

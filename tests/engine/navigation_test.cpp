@@ -114,12 +114,15 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheCurrentPageAndTheirTags) {
   TWebbrowser* first = Window().WebBrowser1;
   EXPECT_EQ(Window().btnBack.Tag, 1);
   EXPECT_EQ(Window().btnBack.CaptionColor(), "#808080");
+  // Grey from the start, not only once a page has loaded.
+  EXPECT_EQ(Window().btnBack.ShownCaption(), "<span foreground=\"#808080\">后退</span>");
   first->Navigate(server.Url("/title?t=p1"));
   WaitIdle(first, "page 1");
   first->Navigate(server.Url("/title?t=p2"));
   WaitIdle(first, "page 2");
   RunUntil([&] { return Window().btnBack.Tag == 0; }, "back to become possible");
   EXPECT_EQ(Window().btnBack.CaptionColor(), "#000000");
+  EXPECT_EQ(Window().btnBack.ShownCaption(), "<span foreground=\"#000000\">后退</span>");
   Window().btnBack.clicked();
   RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); }, "going back");
   RunUntil([&] { return Window().BtnForward.Tag == 0; }, "forward to become possible");
