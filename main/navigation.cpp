@@ -33,6 +33,21 @@ std::string TypedAddressNotKept(const platform::RegistryError& failure) {
   return "未能记住输入的地址：" + why + "。";
 }
 
+// A navigation button's tag, picture ("name", or "name2" when it cannot act)
+// and, with a caption, its caption's colour. Most loads leave the state as it
+// was: the button is left alone then.
+void ShowWhetherPossible(TSpeedButton& button, bool available, const std::string& glyph_name,
+                         bool colours_caption) {
+  if (button.Glyph() && button.Tag == (available ? 0 : 1)) return;
+  DiscardFailures([&] {
+    Glib::RefPtr<Gdk::Pixbuf> glyph = button.Glyph();
+    button.Tag = available ? 0 : 1;
+    LoadBitmapResource(glyph, available ? glyph_name : glyph_name + "2", "bmp");
+    button.SetGlyph(glyph);
+    if (colours_caption) button.SetCaptionColor(available ? "#000000" : "#808080");
+  });
+}
+
 }  // namespace
 
 void TfrmMyBrowser::GoToAddress() {
@@ -98,26 +113,10 @@ void TfrmMyBrowser::ToolBtnHomeClick() {
   });
 }
 
-void TfrmMyBrowser::SetBackEnabled(bool available) {
-  // Most loads leave the state as it was: the button is left alone then.
-  if (btnBack.Glyph() && btnBack.Tag == (available ? 0 : 1)) return;
-  DiscardFailures([&] {
-    Glib::RefPtr<Gdk::Pixbuf> glyph = btnBack.Glyph();
-    btnBack.Tag = available ? 0 : 1;
-    LoadBitmapResource(glyph, available ? "back" : "back2", "bmp");
-    btnBack.SetGlyph(glyph);
-    btnBack.SetCaptionColor(available ? "#000000" : "#808080");
-  });
-}
+void TfrmMyBrowser::SetBackEnabled(bool available) { ShowWhetherPossible(btnBack, available, "back", true); }
 
 void TfrmMyBrowser::SetForwardEnabled(bool available) {
-  if (BtnForward.Glyph() && BtnForward.Tag == (available ? 0 : 1)) return;
-  DiscardFailures([&] {
-    Glib::RefPtr<Gdk::Pixbuf> glyph = BtnForward.Glyph();
-    BtnForward.Tag = available ? 0 : 1;
-    LoadBitmapResource(glyph, available ? "forward" : "forward2", "bmp");
-    BtnForward.SetGlyph(glyph);
-  });
+  ShowWhetherPossible(BtnForward, available, "forward", false);
 }
 
 void TfrmMyBrowser::GoToServiceAddress(std::string_view address) {
