@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -157,6 +158,22 @@ HiveFileOps HiveFileOps::Real() {
   return ops;
 }
 
+// The temporary file of a writer that died before renaming it (mkostemp's
+// six-character suffix after "<hive>.tmp-"). Called under the writers' lock:
+// every living writer makes and renames its temporary file while holding
+// it, so any such file found then belongs to nobody.
+void RemoveLeftTemporaries(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    std::error_code kind_error;
+    if (!entry.is_regular_file(kind_error) || entry.is_symlink(kind_error)) continue;
+    static_cast<void>(::unlink(entry.path().c_str()));
+  }
+}
+
 // The last state read, and the file state whose damage was last reported, so
 // a damaged file is reported once rather than on every read. One thread only.
 struct Hive::Cache {
@@ -205,6 +222,7 @@ void Hive::Modify(const std::function<void(HiveDocument&)>& change) {
     locked = ::flock(lock.get(), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) throw RegistryError("Cannot lock " + lock_path);
+  RemoveLeftTemporaries(file_, folder);
 
   const Snapshot& current = cache_->Remember(file_, Load(file_));
   if (!current.damage.empty()) {

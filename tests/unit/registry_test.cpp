@@ -335,6 +335,38 @@ TEST_F(HiveFileTest, AFolderThatCannotBeFlushedKeepsTheCompletedWrite) {
   EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock"}));
 }
 
+TEST_F(HiveFileTest, TheNextWriteRemovesWhatAWriterKilledMidWriteLeft) {
+  {
+    Hive setup(file);
+    WriteValueThrough(setup, "before");
+  }
+  // A writer dies holding the lock, its temporary file half written.
+  EXPECT_EQ(RunInChild([&] {
+              HiveFileOps ops = HiveFileOps::Real();
+              ops.write_all = [](int fd, const char* data, std::size_t size) -> bool {
+                [[maybe_unused]] const ssize_t wrote = ::write(fd, data, size / 2);
+                ::_exit(7);
+              };
+              Hive dying(file, ops);
+              WriteValueThrough(dying, "never written");
+              return 0;
+            }),
+            7);
+  // Names that only look alike are somebody else's.
+  for (const char* other : {"user.reg.tmp-notes.txt", "other.reg.tmp-AbC123", "user.reg.tmp-"})
+    std::ofstream(folder / other) << "keep";
+  const std::set<std::string> left = FolderEntries(folder);
+  ASSERT_EQ(left.size(), 6u);  // the hive, its lock, three look-alikes and the dead writer's file
+
+  Hive hive(file);
+  EXPECT_EQ(ValueIn(hive), "before");
+  WriteValueThrough(hive, "after");
+  EXPECT_EQ(ValueIn(hive), "after");
+  EXPECT_EQ(FolderEntries(folder),
+            (std::set<std::string>{"user.reg", "user.reg.lock", "user.reg.tmp-notes.txt", "other.reg.tmp-AbC123",
+                                   "user.reg.tmp-"}));
+}
+
 int Occurrences(const std::string& text, const std::string& part) {
   int count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
