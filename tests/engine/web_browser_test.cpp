@@ -74,6 +74,10 @@ TEST_F(WebBrowserTest, RequestsMadeBeforeALoadStartsAreNeitherLostNorStuck) {
 TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   auto store = platform::HistoryStore::Default();
   ASSERT_TRUE(store && store->Usable());
+  // Tests run one after another in one process share the store: only what
+  // this one adds counts.
+  const auto since = platform::ToMicroseconds(std::chrono::system_clock::now());
+  const auto visits_before = store->VisitCount();
   server.AddPage("/late", "<body><script>setTimeout(() => document.title = 'late title', 300)</script></body>");
   harness.Load(server.Url("/title?t=kept"));
   harness.Load(server.Url("/late"));
@@ -83,17 +87,17 @@ TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   const auto titles = [&] {
     std::vector<std::string> found;
     const auto now = platform::ToMicroseconds(std::chrono::system_clock::now());
-    store->ForEachPageBetween("127.0.0.1", 0, now + 1000000, [&](const platform::HistoryStore::Page& page) {
+    store->ForEachPageBetween("127.0.0.1", since, now + 1000000, [&](const platform::HistoryStore::Page& page) {
       found.emplace_back(page.title);
     });
     std::sort(found.begin(), found.end());
     return found;
   };
   RunUntil([&] { return titles() == std::vector<std::string>{"kept", "late title"}; }, "both visits with their titles");
-  EXPECT_EQ(store->VisitCount(), 2);
+  EXPECT_EQ(store->VisitCount(), visits_before + 2);
   // A page that failed to load is no visit.
   harness.Load("http://127.0.0.1:1/unreachable");
-  EXPECT_EQ(store->VisitCount(), 2);
+  EXPECT_EQ(store->VisitCount(), visits_before + 2);
 }
 
 TEST_F(WebBrowserTest, FramesCompleteWithTheirOwnBrowserArgument) {
