@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <optional>
 #include <regex>
+#include <set>
+#include <string_view>
 
 #include "platform/gobject_ref.h"
 #include "platform/utf8_text.h"
@@ -36,13 +39,40 @@ void BrowserWindows::ShowOptions() {
 
 namespace {
 
+// Names of UTF-16 in the Encoding Standard.
+bool NamesUtf16(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const std::set<std::string, std::less<>> names = {
+      "utf-16",    "utf-16le", "utf-16be",        "unicode",    "unicodefeff",
+      "unicodefffe", "csunicode", "iso-10646-ucs-2", "ucs-2", "unicode-1-1"};
+  return names.contains(name);
+}
+
 std::string MetaCharset(std::string_view bytes) {
   // The declaration must sit near the top of the page.
   const std::string head(bytes.substr(0, 4096));
   static const std::regex charset(R"(<meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9_.:\-]+))", std::regex::icase);
   std::smatch match;
-  if (std::regex_search(head, match, charset)) return match[1].str();
-  return "";
+  if (!std::regex_search(head, match, charset)) return "";
+  // A tag that could be read byte by byte is not in UTF-16, whatever it
+  // says: browsers read such a page as UTF-8.
+  if (NamesUtf16(match[1].str())) return "UTF-8";
+  return match[1].str();
+}
+
+// A byte order mark names the encoding before the server or the page does;
+// the mark itself is no part of the text.
+std::optional<std::string> MarkedCharset(std::string_view& bytes) {
+  static const struct {
+    std::string_view mark;
+    const char* charset;
+  } marks[] = {{"\xEF\xBB\xBF", "UTF-8"}, {"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}};
+  for (const auto& [mark, charset] : marks) {
+    if (!bytes.starts_with(mark)) continue;
+    bytes.remove_prefix(mark.size());
+    return charset;
+  }
+  return std::nullopt;
 }
 
 // An iconv descriptor that closes itself.
@@ -105,6 +135,8 @@ bool IsUtf8ApartFromNuls(std::string_view bytes) {
 }
 
 std::string DecodeBytes(std::string_view bytes, std::string_view declared_charset) {
+  if (const auto marked = MarkedCharset(bytes))
+    if (auto text = Convert(bytes, *marked)) return *text;
   if (auto text = Convert(bytes, std::string(declared_charset))) return *text;
   if (auto text = Convert(bytes, MetaCharset(bytes))) return *text;
   if (IsUtf8ApartFromNuls(bytes)) return std::string(bytes);

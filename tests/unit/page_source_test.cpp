@@ -27,6 +27,25 @@ TEST(DecodePageSource, FollowsTheServerThenTheMetaTagThenTheBytes) {
   for (const auto& c : cases) EXPECT_EQ(DecodePageSource(c.bytes, c.charset), c.text) << c.charset;
 }
 
+TEST(DecodePageSource, AByteOrderMarkComesFirstAndAMetaTagCannotSayUtf16) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    std::string charset;
+    std::string text;
+  } cases[] = {
+      // The mark wins over the server, and is not shown.
+      {"\xFF\xFEh\0i\0\x60\x4F"s, "", "hi你"},
+      {"\xFE\xFF\0h\0i"s, "iso-8859-1", "hi"},
+      {"\xEF\xBB\xBF你好", "gbk", "你好"},
+      // A tag read byte by byte is no UTF-16: the page is read as UTF-8.
+      {"<meta charset=\"UTF-16\"><p>你好</p>", "", "<meta charset=\"UTF-16\"><p>你好</p>"},
+      {"<meta http-equiv=Content-Type content='text/html; charset=utf-16le'>ok", "",
+       "<meta http-equiv=Content-Type content='text/html; charset=utf-16le'>ok"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodePageSource(c.bytes, c.charset), c.text) << c.text;
+}
+
 TEST(DecodePageSource, NeverFailsOnBrokenBytes) {
   // A truncated GBK character and a bogus charset name still give valid text.
   const std::string text = DecodePageSource("ok\xC4", "gbk");
