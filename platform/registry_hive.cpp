@@ -158,6 +158,8 @@ HiveFileOps HiveFileOps::Real() {
   return ops;
 }
 
+namespace {
+
 // The temporary file of a writer that died before renaming it (mkostemp's
 // six-character suffix after "<hive>.tmp-"). Called under the writers' lock:
 // every living writer makes and renames its temporary file while holding
@@ -173,6 +175,8 @@ void RemoveLeftTemporaries(const std::filesystem::path& file, const std::filesys
     static_cast<void>(::unlink(entry.path().c_str()));
   }
 }
+
+}  // namespace
 
 // The last state read, and the file state whose damage was last reported, so
 // a damaged file is reported once rather than on every read. One thread only.

@@ -42,9 +42,9 @@ namespace {
 // Names of UTF-16 in the Encoding Standard.
 bool NamesUtf16(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  static const std::set<std::string, std::less<>> names = {
-      "utf-16",    "utf-16le", "utf-16be",        "unicode",    "unicodefeff",
-      "unicodefffe", "csunicode", "iso-10646-ucs-2", "ucs-2", "unicode-1-1"};
+  static const std::set<std::string, std::less<>> names = {"utf-16",          "utf-16le",    "utf-16be",  "unicode",
+                                                           "unicodefeff",     "unicodefffe", "csunicode", "ucs-2",
+                                                           "iso-10646-ucs-2", "unicode-1-1"};
   return names.contains(name);
 }
 
