@@ -166,13 +166,14 @@ namespace {
 // it, so any such file found then belongs to nobody.
 void RemoveLeftTemporaries(const std::filesystem::path& file, const std::filesystem::path& folder) {
   const std::string prefix = file.filename().string() + ".tmp-";
+  // Tidying never throws: a folder that cannot be read must not cost the write.
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
     std::error_code kind_error;
-    if (!entry.is_regular_file(kind_error) || entry.is_symlink(kind_error)) continue;
-    static_cast<void>(::unlink(entry.path().c_str()));
+    if (!it->is_regular_file(kind_error) || it->is_symlink(kind_error)) continue;
+    static_cast<void>(::unlink(it->path().c_str()));
   }
 }
 
