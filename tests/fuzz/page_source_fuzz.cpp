@@ -2,7 +2,8 @@
 // the charset the server named (empty for none), the rest the page's bytes.
 // The text must be what the source view's buffer accepts (valid UTF-8 with
 // no NUL, else it shows nothing), and a page in UTF-8 that declares nothing
-// else must come out byte for byte, each NUL shown as U+FFFD.
+// else must come out byte for byte, each NUL shown as U+FFFD and without a
+// leading byte order mark (the mark is no part of the text).
 #include <glib.h>
 
 #include <algorithm>
@@ -55,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = velnor::DecodePageSource(input, charset);
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
     Fail("the text is not valid UTF-8 or holds a NUL");
-  const std::optional<std::string> utf8 = Utf8WithNulsShown(input);
+  std::string_view page = input;
+  if (page.starts_with("\xEF\xBB\xBF")) page.remove_prefix(3);
+  const std::optional<std::string> utf8 = Utf8WithNulsShown(page);
   if (!utf8) return 0;
   if (charset.empty() && !MentionsCharset(input) && text != *utf8) Fail("undeclared UTF-8 was changed");
   if (g_ascii_strcasecmp(std::string(charset).c_str(), "utf-8") == 0 && text != *utf8)
