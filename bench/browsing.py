@@ -104,6 +104,10 @@ def run(ws, build, rounds):
     reference = ("bare, sandbox on", [bare, "--sandbox"])
     reference_figures = {"start-up to first load": [], "1 tab memory": []}
     figures = {name: {key: [] for key in TARGETS} for name, _ in programs}
+    # The same figures by round, for the ratio within each round: both
+    # programs ran minutes apart there, so a slow spell of the machine moves
+    # both of them.
+    by_round = {name: {key: {} for key in TARGETS} for name, _ in programs}
     idle_seconds = {name: [] for name, _ in programs}
     shapes = {}
     failures = []
@@ -112,6 +116,11 @@ def run(ws, build, rounds):
     say(f"   small page {len(ws.read('small.html'))} bytes; {TABS} tabs of a {size:.1f} MB page; "
         f"memory {SETTLE:.0f} s after the last load, idle over the {IDLE_WINDOW:.0f} s after that")
     say(f"   (load average {load_average()})")
+
+    def record(name, key, round_no, value):
+        figures[name][key].append(value)
+        by_round[name][key].setdefault(round_no, []).append(value)
+
     for round_no in range(rounds + 1):
         counted = round_no > 0
         order = programs if round_no % 2 == 0 else list(reversed(programs))
@@ -144,13 +153,13 @@ def run(ws, build, rounds):
                         reference_figures["start-up to first load"].append(seconds)
                         reference_figures["1 tab memory"].append(pss_mb)
                     elif kind == "1 tab":
-                        figures[name]["start-up to first load"].append(seconds)
-                        figures[name]["1 tab memory"].append(pss_mb)
+                        record(name, "start-up to first load", round_no, seconds)
+                        record(name, "1 tab memory", round_no, pss_mb)
                     else:
-                        figures[name]["10 tabs: time to the 10th load"].append(seconds)
-                        figures[name]["10 tabs memory"].append(pss_mb)
+                        record(name, "10 tabs: time to the 10th load", round_no, seconds)
+                        record(name, "10 tabs memory", round_no, pss_mb)
                         idle = (after - before) / CLOCK_TICKS
-                        figures[name]["idle after 10 tabs"].append(idle)
+                        record(name, "idle after 10 tabs", round_no, idle)
                         idle_seconds[name].append(idle)
                 except RuntimeError as e:
                     failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
@@ -163,7 +172,7 @@ def run(ws, build, rounds):
                 try:
                     seconds = program.wait_complete()
                     if counted:
-                        figures[name]["start-up to first load"].append(seconds)
+                        record(name, "start-up to first load", round_no, seconds)
                 except RuntimeError as e:
                     failures.append(f"{name}, start-up: {e}\n{program.log_tail()}")
                 finally:
@@ -188,6 +197,13 @@ def run(ws, build, rounds):
             ratio = statistics.median(figures["velnor"][key]) / statistics.median(values)
             say(f"   for reference: {key}, bare with the sandbox on {statistics.median(values):.2f} {units[key]}, "
                 f"velnor / that {ratio:.2f}")
+    say("   ratio within each round (median of the round's runs), and their median:")
+    for key in TARGETS:
+        mine, base = by_round["velnor"][key], by_round["bare"][key]
+        ratios = [statistics.median(mine[r]) / statistics.median(base[r])
+                  for r in sorted(mine) if r in base and statistics.median(base[r])]
+        if ratios:
+            say(f"     {key:32s} {' '.join(f'{r:.2f}' for r in ratios)}   median {statistics.median(ratios):.2f}")
     say("   every run:")
     for name, _ in programs:
         for key in TARGETS:
