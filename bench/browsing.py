@@ -104,9 +104,9 @@ def run(ws, build, rounds):
     reference = ("bare, sandbox on", [bare, "--sandbox"])
     reference_figures = {"start-up to first load": [], "1 tab memory": []}
     figures = {name: {key: [] for key in TARGETS} for name, _ in programs}
-    # The same figures by round, for the ratio within each round: both
-    # programs ran minutes apart there, so a slow spell of the machine moves
-    # both of them.
+    # The same figures by round, for the ratio within each round: there both
+    # programs ran within about a minute of each other, so a slow spell of
+    # the machine moves both of them.
     by_round = {name: {key: {} for key in TARGETS} for name, _ in programs}
     idle_seconds = {name: [] for name, _ in programs}
     shapes = {}
