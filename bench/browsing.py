@@ -103,12 +103,10 @@ def run(ws, build, rounds):
     # sandbox, as Velnor runs them (one tab).
     reference = ("bare, sandbox on", [bare, "--sandbox"])
     reference_figures = {"start-up to first load": [], "1 tab memory": []}
-    figures = {name: {key: [] for key in TARGETS} for name, _ in programs}
-    # The same figures by round, for the ratio within each round: there both
-    # programs ran within about a minute of each other, so a slow spell of
-    # the machine moves both of them.
+    # Every reading by round, for the ratio within each round as well: there
+    # both programs ran within about a minute of each other, so a slow spell
+    # of the machine moves both of them.
     by_round = {name: {key: {} for key in TARGETS} for name, _ in programs}
-    idle_seconds = {name: [] for name, _ in programs}
     shapes = {}
     failures = []
     size = len(ws.read("large.html")) / 1e6
@@ -118,7 +116,6 @@ def run(ws, build, rounds):
     say(f"   (load average {load_average()})")
 
     def record(name, key, round_no, value):
-        figures[name][key].append(value)
         by_round[name][key].setdefault(round_no, []).append(value)
 
     for round_no in range(rounds + 1):
@@ -160,7 +157,6 @@ def run(ws, build, rounds):
                         record(name, "10 tabs memory", round_no, pss_mb)
                         idle = (after - before) / CLOCK_TICKS
                         record(name, "idle after 10 tabs", round_no, idle)
-                        idle_seconds[name].append(idle)
                 except RuntimeError as e:
                     failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
                 finally:
@@ -178,6 +174,8 @@ def run(ws, build, rounds):
                 finally:
                     ws.finish(program)
     say(f"   (load average after: {load_average()})")
+    figures = {name: {key: [value for r in sorted(rounds_of) for value in rounds_of[r]]
+                      for key, rounds_of in keys.items()} for name, keys in by_round.items()}
     units = {"start-up to first load": "s", "1 tab memory": "MB", "10 tabs: time to the 10th load": "s",
              "10 tabs memory": "MB", "idle after 10 tabs": "s"}
     say(f"   {'':32s} {'velnor (median)':>16s} {'bare (median)':>16s} {'ratio':>7s} {'target':>7s}")
