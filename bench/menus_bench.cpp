@@ -2,7 +2,8 @@
 // Favorites folder and a large history, in folders of its own.
 //
 //   favorites: build the menu over 2,000 shortcuts in 50 folders; open one
-//              folder of 1,000 shortcuts (filled, then measured for showing)
+//              folder of 1,000 shortcuts (filled, then measured for showing);
+//              build it again with 10,000 more shortcuts at the top
 //   history:   build the menu over 100,000 visits spread over 20 days; open
 //              its biggest period, and that period's biggest site
 //   memory:    after 1, 10 and 100 rebuilds with openings
@@ -13,7 +14,8 @@
 // behind "更多"). For the latter, a plain GTK menu of the same captions is
 // measured too: the floor any GTK 3 menu of that length sits on.
 //
-// Each time is the median of several runs; the target is 100 ms.
+// Each time is the median of several runs; the target is 100 ms (a second
+// for the 10,000 shortcuts).
 // Run under scripts/with-xvfb (menus need a display).
 #include <malloc.h>
 #include <sqlite3.h>
@@ -51,6 +53,8 @@ using Clock = std::chrono::steady_clock;
 using velnor::TShellMenuItem;
 
 constexpr double kTargetMs = 100.0;
+// A folder of 10,000 shortcuts is read whole, once per build.
+constexpr double kLargeFolderTargetMs = 1000.0;
 
 // XDG folders of the benchmark's own, removed at exit.
 class TemporaryHome {
@@ -90,17 +94,22 @@ struct Row {
   int runs;
   double min_ms;
   double max_ms;
+  double target_ms;
 };
 
-Row MakeRow(const std::string& name, const std::vector<double>& times) {
-  return {name, Median(times), static_cast<int>(times.size()), *std::min_element(times.begin(), times.end()),
-          *std::max_element(times.begin(), times.end())};
+Row MakeRow(const std::string& name, const std::vector<double>& times, double target_ms = kTargetMs) {
+  return {name,
+          Median(times),
+          static_cast<int>(times.size()),
+          *std::min_element(times.begin(), times.end()),
+          *std::max_element(times.begin(), times.end()),
+          target_ms};
 }
 std::vector<Row> rows;
 
 // Runs `prepare` (untimed) then `body` (timed) `runs` times.
 void Measure(const std::string& name, int runs, const std::function<void()>& prepare,
-             const std::function<void()>& body) {
+             const std::function<void()>& body, double target_ms = kTargetMs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     if (prepare) prepare();
@@ -108,7 +117,7 @@ void Measure(const std::string& name, int runs, const std::function<void()>& pre
     body();
     times.push_back(Ms(Clock::now() - start));
   }
-  rows.push_back(MakeRow(name, times));
+  rows.push_back(MakeRow(name, times, target_ms));
 }
 
 // Each run times itself and returns its milliseconds.
@@ -265,10 +274,10 @@ void MakeHistory(velnor::platform::HistoryStore& store) {
 }
 
 void PrintTables() {
-  std::printf("\n%-62s %10s %17s %5s %9s\n", "case", "median ms", "min - max", "runs", "< 100 ms");
+  std::printf("\n%-62s %10s %17s %5s %10s\n", "case", "median ms", "min - max", "runs", "target ms");
   for (const Row& row : rows)
-    std::printf("%-62s %10.2f %8.1f - %6.1f %5d %9s\n", row.name.c_str(), row.median_ms, row.min_ms, row.max_ms,
-                row.runs, row.median_ms < kTargetMs ? "yes" : "NO");
+    std::printf("%-62s %10.2f %8.1f - %6.1f %5d %6.0f %3s\n", row.name.c_str(), row.median_ms, row.min_ms,
+                row.max_ms, row.runs, row.target_ms, row.median_ms < row.target_ms ? "yes" : "NO");
   std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10",
               "after 100");
   for (const MemoryRow& row : memory_rows) {
@@ -322,6 +331,19 @@ int main(int argc, char** argv) {
       Open(*FindEntry(root, "大文件夹"));
     });
     menu.reset();
+  }
+  // A folder grown by other programs: 10,000 shortcuts beside the folders.
+  {
+    const fs::path root = velnor::platform::FileSystemFolder::FavoritesDirectory();
+    for (int i = 0; i < 10000; ++i)
+      velnor::platform::WriteUrlShortcut(root / (Name("Site", i) + ".url"), "http://site" + std::to_string(i) + "/");
+    Gtk::Menu menu_root;
+    std::unique_ptr<velnor::TFavoritesMenu> menu;
+    Measure("favorites: build (10,000 more shortcuts at the top)", 5, [&] { menu.reset(); }, [&] {
+      menu = std::make_unique<velnor::TFavoritesMenu>(nullptr);
+      menu->FavoritesRootItem = &menu_root;
+      menu->BuildMenu();
+    }, kLargeFolderTargetMs);
   }
 
   // ---- history
