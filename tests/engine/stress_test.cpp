@@ -141,7 +141,8 @@ class StressTest : public MainWindowTest {
     std::ostringstream line;
     line << "#" << number << " [" << Window().Tabs().Count() << " tabs, front " << Window().Tabs().ActiveIndex()
          << "] " << what;
-    std::cout << line.str() << std::endl;  // flushed: a crash still shows how it came about
+    // Kept for a failure's message only: a run's output stays short enough
+    // for the failure to be read in a test log. A crash replays by its seed.
     recent_.push_back(line.str());
     if (recent_.size() > 30) recent_.pop_front();
   }
