@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
   // The first web process starts as soon as the toolkit is up, and works
   // while the rest of the browser is set up and the window is built.
   app.InitializeToolkit(argc, argv);
-  velnor::StartFirstWebProcess();
+  // With one address, its page loads in that process at once, for its tab.
+  velnor::StartFirstWebProcess(line.addresses.size() == 1 ? velnor::TWebBrowser::UriToLoad(line.addresses[0]) : "");
   app.Initialize(argc, argv);
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");

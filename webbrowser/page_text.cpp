@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "platform/gobject_ref.h"
 #include "platform/utf8_text.h"
 
 namespace velnor {
@@ -51,6 +52,18 @@ std::string OneLineText(std::string_view text, std::size_t max_chars) {
     ++chars;
   }
   return line;
+}
+
+std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
+  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return std::string(text ? text.get() : "");
+}
+
+bool BoolProperty(JSCValue* object, const char* name) {
+  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
 }
 
 }  // namespace velnor

@@ -49,19 +49,6 @@ std::string HostOf(const std::string& uri) {
   return host.empty() ? uri : host;
 }
 
-// Reads a string property of a message object from the page scripts.
-std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
-  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  GCharPtr text(jsc_value_to_string(value.get()));
-  return std::string(text ? text.get() : "");
-}
-
-bool BoolProperty(JSCValue* object, const char* name) {
-  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
-  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
-}
-
 }  // namespace
 
 // The engine's signals, turned into the control's events. Each handler may
@@ -334,11 +321,20 @@ TWebBrowser* TWebBrowser::FromView(WebKitWebView* view) {
 }
 
 WebKitWebView* TWebBrowser::View() {
-  if (!view_) MakeUnrelatedView();
+  if (!view_) MakeUnrelatedView("");
   return view_;
 }
 
-void TWebBrowser::MakeUnrelatedView() {
+void TWebBrowser::MakeUnrelatedView(const std::string& uri) {
+  // The view that started the first web process, when it loads this very page.
+  if (std::optional<PageView> first = AdoptFirstView(uri)) {
+    content_ = std::move(first->content);
+    AttachView(G_OBJECT(first->view.get()));
+    adopted_uri_ = uri;
+    // Its load counts as this control's first request: any other waits for it to start.
+    requests_.Issue([] {}, true);
+    return;
+  }
   // The web process started early for the first page, while there is one.
   // The view that started it stays until this view's first page commits:
   // without it the engine may start yet another process for that page.
@@ -347,22 +343,18 @@ void TWebBrowser::MakeUnrelatedView() {
 }
 
 void TWebBrowser::MakeView(WebKitWebView* related) {
-  content_ = GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), page_scripts::kHandler,
-                                                                        page_scripts::kWorld);
-  WebKitUserScript* observer = webkit_user_script_new_for_world(
-      page_scripts::kObserver, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      page_scripts::kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_.get(), observer);
-  webkit_user_script_unref(observer);
-  const std::string message_signal = std::string("script-message-received::") + page_scripts::kHandler;
-  g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(Engine::ScriptMessage), this);
-
+  content_ = NewPageContent();
   GObject* made = related
                       ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
                                               SharedWebSettings(), "user-content-manager", content_.get(), nullptr))
                       : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                                               SharedWebSettings(), "user-content-manager", content_.get(), nullptr));
+  AttachView(made);
+}
+
+void TWebBrowser::AttachView(GObject* made) {
+  const std::string message_signal = std::string("script-message-received::") + page_scripts::kHandler;
+  g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(Engine::ScriptMessage), this);
   view_ = WEBKIT_WEB_VIEW(made);
   g_object_set_data(made, kBrowserKey, this);
   view_ref_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
@@ -493,12 +485,18 @@ void TWebBrowser::Refresh2(int level) {
   }
 }
 
+std::string TWebBrowser::UriToLoad(const std::string& url) {
+  if (!url.empty() && url.front() == '/') {
+    if (GCharPtr file(g_filename_to_uri(url.c_str(), nullptr, nullptr)); file) return file.get();
+  }
+  return url;
+}
+
 void TWebBrowser::Navigate(const std::string& url) {
   WebKitWebView* view = View();
-  std::string uri = url;
-  if (!url.empty() && url.front() == '/') {
-    if (GCharPtr file(g_filename_to_uri(url.c_str(), nullptr, nullptr)); file) uri = file.get();
-  }
+  const std::string uri = UriToLoad(url);
+  // A view taken over loads its page already; only the first request may be it.
+  const bool loading_already = std::exchange(adopted_uri_, {}) == uri && !uri.empty();
   // The user asked for it: another program's address goes to that program.
   if (IsOtherProgramsAddress(uri)) {
     OpenElsewhereNow(uri);
@@ -510,7 +508,7 @@ void TWebBrowser::Navigate(const std::string& url) {
   ShowAddress(address_.Requested(uri));
   // A view that has shown only blank pages serves the site it now opens.
   if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
-  if (alive) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
+  if (alive && !loading_already) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
 }
 
 void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
@@ -520,7 +518,7 @@ void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
   if (host && host != this) {
     MakeView(host->View());
   } else {
-    MakeUnrelatedView();
+    MakeUnrelatedView(UriToLoad(uri));
   }
 }
 

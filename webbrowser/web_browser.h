@@ -75,6 +75,8 @@ class TWebBrowser : public Gtk::Box {
   void Refresh2(int level);
   // Loads an absolute URI, or a local absolute path as a file: URI.
   void Navigate(const std::string& url);
+  // What Navigate asks the engine to load for `url`.
+  static std::string UriToLoad(const std::string& url);
 
   // --- events; the sender comes first ---
   sigc::signal<void(TWebBrowser&, const std::string&)> OnStatusTextChange;
@@ -160,7 +162,10 @@ class TWebBrowser : public Gtk::Box {
   class Engine;
   friend class Engine;
   void MakeView(WebKitWebView* related);
-  void MakeUnrelatedView();
+  // A view of its own web process, for a tab about to open `uri`.
+  void MakeUnrelatedView(const std::string& uri);
+  // Makes `made` (a new view on content_) this control's view.
+  void AttachView(GObject* made);
   void NewDocument();
   void ReportTitle(const std::string& title);
   // The top-level page is complete: history, status, document complete.
@@ -208,6 +213,7 @@ class TWebBrowser : public Gtk::Box {
   std::unique_ptr<BrowserWindows> windows_;
   std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
   GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
+  std::string adopted_uri_;  // the page a view taken over loads, until Navigate
   CrashRecovery crash_recovery_;
   bool crash_page_shown_ = false;  // the current page is the crash page
   bool crash_page_next_ = false;   // the next load is the crash page

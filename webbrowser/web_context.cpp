@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/paths.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/page_scripts.h"
 
 namespace velnor {
 namespace {
@@ -190,9 +191,37 @@ EngineContext& Engine() {
   return engine;
 }
 
-GObjectRef<WebKitWebView>& FirstProcessView() {
-  static GObjectRef<WebKitWebView> view;
-  return view;
+// The view that starts the first web process. With an address, it loads
+// that page at once, with the page scripts, for the first tab to take over.
+struct FirstView {
+  GObjectRef<WebKitWebView> view;
+  GObjectRef<WebKitUserContentManager> content;
+  std::string page;  // "" for a blank page
+  gulong guard = 0;  // see RefuseUnclaimed
+};
+
+FirstView& First() {
+  static FirstView first;
+  return first;
+}
+
+constexpr const char* kDecidedKey = "velnor-first-view-decided";
+
+// What the page of the first view asks before a tab has taken the view over
+// is refused: nobody would answer for it. A view asked once can no longer be
+// taken over (the tab would miss that question); it only keeps its process.
+gboolean RefuseUnclaimed(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType, gpointer) {
+  g_object_set_data(G_OBJECT(view), kDecidedKey, GINT_TO_POINTER(1));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+bool LoadsBeforeItsTab(const std::string& uri) {
+  GCharPtr scheme(g_uri_parse_scheme(uri.c_str()));
+  if (!scheme) return false;
+  for (const char* shown : {"http", "https", "file"})
+    if (g_ascii_strcasecmp(scheme.get(), shown) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -222,14 +251,52 @@ void RememberPermission(const std::string& site, const std::string& kind, bool a
   PermissionAnswers()[{site, kind}] = allowed;
 }
 
-void StartFirstWebProcess() {
-  if (FirstProcessView()) return;
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
-                                            SharedWebSettings(), nullptr));
-  FirstProcessView() = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
-  webkit_web_view_load_uri(view, "about:blank");
+GObjectRef<WebKitUserContentManager> NewPageContent() {
+  auto content = GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_in_world(content.get(), page_scripts::kHandler,
+                                                                        page_scripts::kWorld);
+  WebKitUserScript* observer = webkit_user_script_new_for_world(
+      page_scripts::kObserver, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      page_scripts::kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content.get(), observer);
+  webkit_user_script_unref(observer);
+  return content;
 }
 
-GObjectRef<WebKitWebView> TakeFirstWebProcess() { return std::exchange(FirstProcessView(), {}); }
+WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
+  FirstView& first = First();
+  if (first.view) return nullptr;
+  // A blank page runs no page scripts: the script engine need not start.
+  const bool loads_page = LoadsBeforeItsTab(first_page);
+  if (loads_page) first.content = NewPageContent();
+  GObject* made = first.content ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                                        "settings", SharedWebSettings(), "user-content-manager",
+                                                        first.content.get(), nullptr))
+                                : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                                        "settings", SharedWebSettings(), nullptr));
+  first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
+  if (loads_page) {
+    first.page = first_page;
+    first.guard = g_signal_connect(first.view.get(), "decide-policy", G_CALLBACK(RefuseUnclaimed), nullptr);
+  }
+  webkit_web_view_load_uri(first.view.get(), loads_page ? first_page.c_str() : "about:blank");
+  return first.view.get();
+}
+
+std::optional<PageView> AdoptFirstView(const std::string& uri) {
+  FirstView& first = First();
+  if (!first.view || first.page.empty() || first.page != uri ||
+      g_object_get_data(G_OBJECT(first.view.get()), kDecidedKey))
+    return std::nullopt;
+  g_signal_handler_disconnect(first.view.get(), first.guard);
+  PageView adopted{std::move(first.view), std::move(first.content)};
+  first = {};
+  return adopted;
+}
+
+GObjectRef<WebKitWebView> TakeFirstWebProcess() {
+  FirstView taken = std::exchange(First(), {});
+  return std::move(taken.view);
+}
 
 }  // namespace velnor

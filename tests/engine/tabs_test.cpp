@@ -8,6 +8,7 @@
 #include "platform/product.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
+#include "webbrowser/web_context.h"
 
 namespace velnor::testing {
 namespace {
@@ -203,6 +204,51 @@ TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceSho
   EXPECT_TRUE(Window().WebBrowser1->HasView());
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page that is set"));
   EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home");
+}
+
+// With one address given at start, its page starts loading with the first
+// web process, before the window is made. Its tab takes that load over and
+// sees all of it; the page is asked for once. A page no tab takes over is
+// never loaded: what it would ask, nobody would answer.
+TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
+  // Held back a little, so that a second request for it would reach the server.
+  server.AddPage("/first", "<title>first</title><p>first", "text/html; charset=utf-8", 300);
+  server.AddPage("/second", "<title>second</title><p>second");
+  const std::string first = server.Url("/first");
+  WebKitWebView* early = StartFirstWebProcess(TWebBrowser::UriToLoad(first));
+  ASSERT_NE(early, nullptr);
+  Start(/*tabs_follow=*/true);
+  Window().OpenTabs({first});
+  ASSERT_EQ(Window().Tabs().Count(), 2);
+  EXPECT_EQ(BrowserOfTab(1)->View(), early);
+  EXPECT_TRUE(WaitIdle(BrowserOfTab(1), "the page started early"));
+  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle("first"));
+  EXPECT_EQ(Window().get_title(), "first - Velnor浏览器2011 V1.1");
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), first);
+  EXPECT_EQ(Evaluate(BrowserOfTab(1), "document.title"), "first");
+  // The tab goes on like any other.
+  BrowserOfTab(1)->Navigate(server.Url("/title?t=next"));
+  EXPECT_TRUE(WaitIdle(BrowserOfTab(1), "the next page"));
+  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle("next"));
+  EXPECT_EQ(server.Hits("/first"), 1);
+  Close();
+
+  // The loop runs before the tab opens (the home tab loads first): the
+  // early page is given up, and its tab loads it by itself, once.
+  const std::string second = server.Url("/second");
+  early = StartFirstWebProcess(TWebBrowser::UriToLoad(second));
+  ASSERT_NE(early, nullptr);
+  // Held, so that no later view can have its address.
+  const auto held = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref(early)));
+  Start();
+  Window().OpenTabs({second});
+  EXPECT_NE(BrowserOfTab(1)->View(), early);
+  EXPECT_TRUE(WaitIdle(BrowserOfTab(1), "the page given up early"));
+  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle("second"));
+  // Time for a page the early view loaded after all to be asked for.
+  BrowserOfTab(1)->Navigate(server.Url("/title?t=after"));
+  EXPECT_TRUE(WaitIdle(BrowserOfTab(1), "a page after it"));
+  EXPECT_EQ(server.Hits("/second"), 1);
 }
 
 // --- the drawn tab strip and presses on it ---
