@@ -197,7 +197,6 @@ struct FirstView {
   GObjectRef<WebKitWebView> view;
   GObjectRef<WebKitUserContentManager> content;
   std::string page;  // "" for a blank page
-  gulong guard = 0;  // see RefuseUnclaimed
 };
 
 FirstView& First() {
@@ -208,12 +207,16 @@ FirstView& First() {
 constexpr const char* kDecidedKey = "velnor-first-view-decided";
 
 // What the page of the first view asks before a tab has taken the view over
-// is refused: nobody would answer for it. A view asked once can no longer be
-// taken over (the tab would miss that question); it only keeps its process.
+// is refused: nobody would answer for it. A view asked once, or whose
+// process ended, can no longer be taken over (the tab would miss that); it
+// only keeps its process.
 gboolean RefuseUnclaimed(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType, gpointer) {
   g_object_set_data(G_OBJECT(view), kDecidedKey, GINT_TO_POINTER(1));
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+void MarkProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+  g_object_set_data(G_OBJECT(view), kDecidedKey, GINT_TO_POINTER(1));
 }
 
 bool LoadsBeforeItsTab(const std::string& uri) {
@@ -277,7 +280,8 @@ WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
   if (loads_page) {
     first.page = first_page;
-    first.guard = g_signal_connect(first.view.get(), "decide-policy", G_CALLBACK(RefuseUnclaimed), nullptr);
+    g_signal_connect(first.view.get(), "decide-policy", G_CALLBACK(RefuseUnclaimed), &first);
+    g_signal_connect(first.view.get(), "web-process-terminated", G_CALLBACK(MarkProcessEnded), &first);
   }
   webkit_web_view_load_uri(first.view.get(), loads_page ? first_page.c_str() : "about:blank");
   return first.view.get();
@@ -288,7 +292,7 @@ std::optional<PageView> AdoptFirstView(const std::string& uri) {
   if (!first.view || first.page.empty() || first.page != uri ||
       g_object_get_data(G_OBJECT(first.view.get()), kDecidedKey))
     return std::nullopt;
-  g_signal_handler_disconnect(first.view.get(), first.guard);
+  g_signal_handlers_disconnect_by_data(first.view.get(), &first);
   PageView adopted{std::move(first.view), std::move(first.content)};
   first = {};
   return adopted;
