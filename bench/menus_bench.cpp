@@ -307,11 +307,12 @@ int main(int argc, char** argv) {
   {
     Gtk::Menu root;
     std::unique_ptr<velnor::TFavoritesMenu> menu;
-    Measure("favorites: build (2,000 shortcuts in 50 folders)", 9, [&] { menu.reset(); }, [&] {
+    const auto build = [&] {
       menu = std::make_unique<velnor::TFavoritesMenu>(nullptr);
       menu->FavoritesRootItem = &root;
       menu->BuildMenu();
-    });
+    };
+    Measure("favorites: build (2,000 shortcuts in 50 folders)", 9, [&] { menu.reset(); }, build);
     Measure("favorites: rebuild", 9, nullptr, [&] { menu->RebuildMenu(); });
     Measure("favorites: open a folder of 40", 9, [&] { menu->RebuildMenu(); },
             [&] { Open(*FindEntry(root, Name("文件夹", 7))); });
@@ -330,20 +331,14 @@ int main(int argc, char** argv) {
       menu->RebuildMenu();
       Open(*FindEntry(root, "大文件夹"));
     });
-    menu.reset();
-  }
-  // A folder grown by other programs: 10,000 shortcuts beside the folders.
-  {
-    const fs::path root = velnor::platform::FileSystemFolder::FavoritesDirectory();
+    // A folder grown by other programs: 10,000 shortcuts beside the folders.
+    const fs::path favorites = velnor::platform::FileSystemFolder::FavoritesDirectory();
     for (int i = 0; i < 10000; ++i)
-      velnor::platform::WriteUrlShortcut(root / (Name("Site", i) + ".url"), "http://site" + std::to_string(i) + "/");
-    Gtk::Menu menu_root;
-    std::unique_ptr<velnor::TFavoritesMenu> menu;
-    Measure("favorites: build (10,000 more shortcuts at the top)", 5, [&] { menu.reset(); }, [&] {
-      menu = std::make_unique<velnor::TFavoritesMenu>(nullptr);
-      menu->FavoritesRootItem = &menu_root;
-      menu->BuildMenu();
-    }, kLargeFolderTargetMs);
+      velnor::platform::WriteUrlShortcut(favorites / (Name("Site", i) + ".url"),
+                                         "http://site" + std::to_string(i) + "/");
+    Measure("favorites: build (10,000 more shortcuts at the top)", 5, [&] { menu.reset(); }, build,
+            kLargeFolderTargetMs);
+    menu.reset();
   }
 
   // ---- history
