@@ -272,11 +272,9 @@ WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   // A blank page runs no page scripts: the script engine need not start.
   const bool loads_page = LoadsBeforeItsTab(first_page);
   if (loads_page) first.content = NewPageContent();
-  GObject* made = first.content ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                                        "settings", SharedWebSettings(), "user-content-manager",
-                                                        first.content.get(), nullptr))
-                                : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                                        "settings", SharedWebSettings(), nullptr));
+  // Without content of its own (null), the view makes an empty one.
+  GObject* made = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
+                                        SharedWebSettings(), "user-content-manager", first.content.get(), nullptr));
   first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
   if (loads_page) {
     first.page = first_page;
