@@ -68,6 +68,14 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   return line;
 }
 
+// The page the first tab opens, when it is known before the window is made:
+// the one address given, or the home page when none is given.
+std::string FirstPage(const CommandLine& line) {
+  if (line.addresses.size() == 1) return velnor::TWebBrowser::UriToLoad(line.addresses[0]);
+  if (line.addresses.empty()) return velnor::TWebBrowser::UriToLoad(velnor::TWebBrowser::HomeAddress());
+  return "";
+}
+
 // Addresses a later start handed over open as tabs after the one in front,
 // the last in front; the window comes up either way. Whatever sent them, only
 // what the address box itself would open is opened.
@@ -219,8 +227,8 @@ int main(int argc, char** argv) {
   // The first web process starts as soon as the toolkit is up, and works
   // while the rest of the browser is set up and the window is built.
   app.InitializeToolkit(argc, argv);
-  // With one address, its page loads in that process at once, for its tab.
-  velnor::StartFirstWebProcess(line.addresses.size() == 1 ? velnor::TWebBrowser::UriToLoad(line.addresses[0]) : "");
+  // The first tab's page, when known, loads in that process at once.
+  velnor::StartFirstWebProcess(FirstPage(line));
   app.Initialize(argc, argv);
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");

@@ -493,8 +493,9 @@ std::string TWebBrowser::UriToLoad(const std::string& url) {
 }
 
 void TWebBrowser::Navigate(const std::string& url) {
-  WebKitWebView* view = View();
   const std::string uri = UriToLoad(url);
+  if (!view_) MakeUnrelatedView(uri);
+  WebKitWebView* view = view_;
   // A view taken over loads its page already; only the first request may be it.
   const bool loading_already = std::exchange(adopted_uri_, {}) == uri && !uri.empty();
   // The user asked for it: another program's address goes to that program.

@@ -206,10 +206,11 @@ TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceSho
   EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home");
 }
 
-// With one address given at start, its page starts loading with the first
-// web process, before the window is made. Its tab takes that load over and
-// sees all of it; the page is asked for once. A page no tab takes over is
-// never loaded: what it would ask, nobody would answer.
+// With one address given at start (or none, and a home page set), that page
+// starts loading with the first web process, before the window is made. Its
+// tab takes that load over and sees all of it; the page is asked for once. A
+// page no tab takes over is never loaded: what it would ask, nobody would
+// answer.
 TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   // Held back a little, so that a second request for it would reach the server.
   server.AddPage("/first", "<title>first</title><p>first", "text/html; charset=utf-8", 300);
@@ -249,6 +250,17 @@ TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   BrowserOfTab(1)->Navigate(server.Url("/title?t=after"));
   EXPECT_TRUE(WaitIdle(BrowserOfTab(1), "a page after it"));
   EXPECT_EQ(server.Hits("/second"), 1);
+  Close();
+
+  // The home page, when no address is given, is taken over the same way.
+  server.AddPage("/home", "<title>home</title><p>home");
+  SetRegistryString(browser_settings::kMainKey, "Start Page", server.Url("/home"));
+  early = StartFirstWebProcess(TWebBrowser::UriToLoad(TWebBrowser::HomeAddress()));
+  ASSERT_NE(early, nullptr);
+  Start();
+  EXPECT_EQ(Window().WebBrowser1->View(), early);
+  EXPECT_EQ(TabCaption(0), TabCaptionFromTitle("home"));
+  EXPECT_EQ(server.Hits("/home"), 1);
 }
 
 // --- the drawn tab strip and presses on it ---
