@@ -164,7 +164,7 @@ class TWebBrowser : public Gtk::Box {
   void MakeView(WebKitWebView* related);
   // A view of its own web process, for a tab about to open `uri`.
   void MakeUnrelatedView(const std::string& uri);
-  // Makes `made` (a new view on content_) this control's view.
+  // Makes `made` (a view on content_ that no control has yet) this control's view.
   void AttachView(GObject* made);
   void NewDocument();
   void ReportTitle(const std::string& title);
