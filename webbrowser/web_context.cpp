@@ -92,20 +92,23 @@ SandboxProbe& Probe() {
 }
 
 // Each web process gives back what it can (caches, memory its pages freed)
-// once it holds more than a fifth of 1 GiB, and more once above half of it,
-// looking every 5 s (each look reads the process's memory map, which costs
-// more the more often): most of what background tabs keep after their load.
-// A process still above three times the limit after giving back what it can
-// holds memory its pages will not let go (a page allocating without end):
-// the engine ends it, its tabs say so, and the rest of the browser goes on.
+// once it holds more than a fifth of 1 GiB, and more once above half of it:
+// most of what background tabs keep after their load. A process still above
+// three times the limit after giving back what it can holds memory its pages
+// will not let go (a page allocating without end): the engine ends it, its
+// tabs say so, and the rest of the browser goes on. It looks every 30 s, the
+// engine's own interval: each look reads the process's whole memory map
+// (about 30 ms with five heavy tabs), and looking every 5 s doubled what an
+// idle browser spent over a minute for a release 25 s earlier.
 constexpr unsigned kWebProcessMemoryLimitMiB = 1024;
 constexpr double kReleaseCachesAbove = 0.2;
 constexpr double kReleaseEverythingAbove = 0.5;
 constexpr double kEndProcessAbove = 3.0;
-constexpr double kMemoryCheckSeconds = 5.0;
+constexpr double kMemoryCheckSeconds = 30.0;
 
 struct MemoryLimit {
   unsigned mib = kWebProcessMemoryLimitMiB;
+  double check_seconds = kMemoryCheckSeconds;
   bool in_use = false;  // the context was made with it
 };
 
@@ -121,7 +124,7 @@ WebKitMemoryPressureSettings* WebProcessMemorySettings() {
   webkit_memory_pressure_settings_set_conservative_threshold(settings, kReleaseCachesAbove);
   webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAbove);
   webkit_memory_pressure_settings_set_kill_threshold(settings, kEndProcessAbove);
-  webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryCheckSeconds);
+  webkit_memory_pressure_settings_set_poll_interval(settings, WebProcessMemoryLimit().check_seconds);
   return settings;
 }
 
@@ -231,9 +234,10 @@ bool LoadsBeforeItsTab(const std::string& uri) {
 
 WebKitWebContext* SharedWebContext() { return Engine().context.get(); }
 
-bool SetWebProcessMemoryLimit(unsigned limit_mib) {
+bool SetWebProcessMemoryLimit(unsigned limit_mib, double check_seconds) {
   if (WebProcessMemoryLimit().in_use) return false;
   WebProcessMemoryLimit().mib = limit_mib;
+  WebProcessMemoryLimit().check_seconds = check_seconds;
   return true;
 }
 double WebProcessMemoryEndFactor() { return kEndProcessAbove; }

@@ -18,10 +18,11 @@ namespace velnor {
 WebKitWebContext* SharedWebContext();
 WebKitSettings* SharedWebSettings();
 
-// The memory a web process tries to stay under, in MiB (1024 unless set);
-// a process holding WebProcessMemoryEndFactor() times it is ended. False
-// (and nothing changes) once the context is made.
-bool SetWebProcessMemoryLimit(unsigned limit_mib);
+// The memory a web process tries to stay under, in MiB (1024 unless set),
+// and how often it looks (every 30 s unless set); a process holding
+// WebProcessMemoryEndFactor() times it is ended. False (and nothing changes)
+// once the context is made.
+bool SetWebProcessMemoryLimit(unsigned limit_mib, double check_seconds);
 double WebProcessMemoryEndFactor();
 
 // True when the web processes run inside the sandbox.

@@ -135,9 +135,10 @@ TEST_F(CrashTest, ABackgroundTabReloadsWhenShownUnlessItCrashedTwiceWithinAMinut
 
 TEST_F(CrashTest, APageThatAllocatesWithoutEndIsEndedByTheMemoryLimit) {
   // A low limit, so that the page's allocation stays small; its process
-  // ends above WebProcessMemoryEndFactor() times it.
+  // ends above WebProcessMemoryEndFactor() times it, at the next look.
   constexpr unsigned kLimitMiB = 200;
-  if (!SetWebProcessMemoryLimit(kLimitMiB)) GTEST_SKIP() << "an earlier test in this process started the engine";
+  constexpr double kCheckSeconds = 2.0;
+  if (!SetWebProcessMemoryLimit(kLimitMiB, kCheckSeconds)) GTEST_SKIP() << "an earlier test in this process started the engine";
   const int end_mib = static_cast<int>(kLimitMiB * WebProcessMemoryEndFactor());
   // 16 MiB more, touched, every 20 ms, up to twice where the process ends.
   server.AddPage("/hungry", "<title>hungry</title><script>const kept = []; const grow = () => {"
