@@ -138,7 +138,8 @@ TEST_F(CrashTest, APageThatAllocatesWithoutEndIsEndedByTheMemoryLimit) {
   // ends above WebProcessMemoryEndFactor() times it, at the next look.
   constexpr unsigned kLimitMiB = 200;
   constexpr double kCheckSeconds = 2.0;
-  if (!SetWebProcessMemoryLimit(kLimitMiB, kCheckSeconds)) GTEST_SKIP() << "an earlier test in this process started the engine";
+  if (!SetWebProcessMemoryLimit(kLimitMiB, kCheckSeconds))
+    GTEST_SKIP() << "an earlier test in this process started the engine";
   const int end_mib = static_cast<int>(kLimitMiB * WebProcessMemoryEndFactor());
   // 16 MiB more, touched, every 20 ms, up to twice where the process ends.
   server.AddPage("/hungry", "<title>hungry</title><script>const kept = []; const grow = () => {"
