@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/key_bindings.h"
@@ -183,6 +184,9 @@ class TfrmMyBrowser : public Gtk::Window {
   // without waiting for any of them: they load side by side, and the last
   // one ends in front.
   void OpenTabs(const std::vector<std::string>& addresses);
+  // How many web processes the tabs of one site may have before they share
+  // (see WebProcessesPerSite).
+  void SetProcessesPerSite(unsigned processes) { processes_per_site_ = processes; }
   // Opens the tabs of an earlier run after the active tab, with the one that
   // was in front in front.
   void ReopenTabs(const SessionTabs& tabs);
@@ -388,6 +392,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool destroyed_ = false;
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
+  unsigned processes_per_site_ = WebProcessesPerSite(std::thread::hardware_concurrency());
   std::string shown_address_;  // what the window last put in the address box
   bool last_press_closed_ = false;  // the last press on the strip closed a tab
   std::unique_ptr<Gtk::MessageDialog> message_box_;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
@@ -192,7 +191,7 @@ TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
     if (TTabSheet* sheet = tabs_.At(i))
       if (TWebbrowser* browser = sheet->Browser(); browser && browser->CanShareProcessFor(site))
         candidates.push_back({browser, &browser->Process(), browser->ProcessShareCount()});
-  return ProcessChoice<TWebbrowser>::Pick(candidates, std::thread::hardware_concurrency());
+  return ProcessChoice<TWebbrowser>::Pick(candidates, processes_per_site_);
 }
 
 TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption) {

@@ -30,6 +30,16 @@ struct ProcessGroup {
   }
 };
 
+// How many web processes the tabs of one site get before they share one:
+// one per processor, so that pages opened together load side by side, and
+// no more than four. Each process costs tens of megabytes before its first
+// page; ten tabs of one 2 MB page took 750 MB in four processes against
+// 930 MB in ten, and 4 is also what another browser gives one site.
+inline constexpr unsigned kMostProcessesPerSite = 4;
+inline unsigned WebProcessesPerSite(unsigned processors) {
+  return std::clamp(processors, 1u, kMostProcessesPerSite);
+}
+
 // Where a new tab of a site runs. A process that has shown only blank pages
 // is taken first: it is there already. Otherwise the site gets a process of
 // its own per processor, so that its pages load side by side, and beyond

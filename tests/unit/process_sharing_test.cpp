@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "webbrowser/process_sharing.h"
@@ -44,6 +45,12 @@ TEST(ProcessGroupTest, ServesOnlyItsSiteOrAnyWhileBlank) {
   EXPECT_FALSE(popup.Serves(SiteOf("http://example.com/")));
   EXPECT_FALSE(blank.Serves(SiteOf("about:blank")));  // a blank page needs no one's process
   EXPECT_FALSE(blank.Serves(SiteOf("data:text/plain,x")));
+}
+
+TEST(ProcessChoiceTest, ASiteGetsAProcessPerProcessorUpToFour) {
+  const std::pair<unsigned, unsigned> processes_for[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {15, 4}, {64, 4}};
+  for (const auto& [processors, processes] : processes_for)
+    EXPECT_EQ(WebProcessesPerSite(processors), processes) << processors << " processors";
 }
 
 TEST(ProcessChoiceTest, BlankFirstThenOneProcessPerProcessorThenTheLeastShared) {
