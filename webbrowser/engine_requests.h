@@ -30,6 +30,8 @@ class EngineRequests : public sigc::trackable {
   void Started();
   // A request is waiting for its load to start.
   bool Waiting() const { return waiting_; }
+  // A later request waits to go.
+  bool HasNext() const { return static_cast<bool>(next_); }
 
  private:
   void Run(Command command, bool starts_load);

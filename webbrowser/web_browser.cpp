@@ -96,6 +96,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_FINISHED: {
         // A load replaced by a newer one also finishes; only the last one completes.
         const bool complete = !webkit_web_view_is_loading(view);
+        if (complete) self->lost_load_.uri.clear();
         ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
         if (!alive || !complete) return;
         if (self->title_reported_) {
@@ -293,6 +294,7 @@ TWebBrowser::~TWebBrowser() {
   // A question of the page's is answered "no" while its view is still here.
   request_bar_.Dismiss();
   title_deadline_.disconnect();
+  lost_load_.check.disconnect();
   if (document_) document_->Detach();
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (!view_) return;
@@ -373,6 +375,7 @@ void TWebBrowser::AttachView(GObject* made) {
   g_signal_connect(view_, "close", G_CALLBACK(Engine::Close), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
   ConnectPageRequests();
+  WatchForLostLoads();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                    G_CALLBACK(Engine::BackForwardChanged), this);
   ConnectInput();
@@ -465,6 +468,7 @@ void TWebBrowser::GoForward() {
 
 void TWebBrowser::Stop() {
   WebKitWebView* view = View();
+  lost_load_.uri.clear();
   requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
 }
 
@@ -475,7 +479,7 @@ void TWebBrowser::Refresh2(int level) {
   // After its web process went away the view forgets its address; load it again.
   const char* current = webkit_web_view_get_uri(view);
   if ((!current || !*current) && !last_location_.empty()) {
-    requests_.Issue([view, uri = last_location_] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
+    requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
     return;
   }
   if (level == REFRESH_COMPLETELY) {
@@ -495,7 +499,6 @@ std::string TWebBrowser::UriToLoad(const std::string& url) {
 void TWebBrowser::Navigate(const std::string& url) {
   const std::string uri = UriToLoad(url);
   if (!view_) MakeUnrelatedView(uri);
-  WebKitWebView* view = view_;
   // A view taken over loads its page already; only the first request may be it.
   const bool loading_already = std::exchange(adopted_uri_, {}) == uri && !uri.empty();
   // The user asked for it: another program's address goes to that program.
@@ -509,7 +512,9 @@ void TWebBrowser::Navigate(const std::string& url) {
   ShowAddress(address_.Requested(uri));
   // A view that has shown only blank pages serves the site it now opens.
   if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
-  if (alive && !loading_already) requests_.Issue([view, uri] { webkit_web_view_load_uri(view, uri.c_str()); }, true);
+  lost_load_.retried = false;
+  if (loading_already) lost_load_.uri = uri;
+  if (alive && !loading_already) requests_.Issue([this, uri] { LoadUri(uri); }, true);
 }
 
 void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {

@@ -191,6 +191,11 @@ class TWebBrowser : public Gtk::Box {
   bool TakeWindowAllowance();
   // A link clicked with the middle button or with Ctrl goes to a new tab.
   bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
+  // Loads `uri` in the view, as the page's own load (see lost_load_).
+  void LoadUri(const std::string& uri);
+  // Watches for a load the engine dropped without a word (see lost_load_).
+  void WatchForLostLoads();
+  void RecoverLostLoad();
   // Keeps the record of the web process in step with a committed page.
   void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,
@@ -218,6 +223,16 @@ class TWebBrowser : public Gtk::Box {
   bool crash_page_shown_ = false;  // the current page is the crash page
   bool crash_page_next_ = false;   // the next load is the crash page
   std::string last_location_;  // kept when the web process goes away
+  // The address of the load asked for last, until it finishes, fails or is
+  // stopped. A web process that ends while it starts up can leave its views
+  // blank and idle without telling (seen with several new views of one site
+  // starting at once): the load then goes again, once; dropped again, the
+  // tab shows the crash page.
+  struct LostLoad {
+    std::string uri;
+    bool retried = false;
+    sigc::connection check;
+  } lost_load_;
   DisplayedAddress address_;
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered

@@ -2,8 +2,11 @@
 // zoom), of what a page asks of the user, of pages that fail to load, and of
 // addresses for other programs.
 #include <gio/gio.h>
+#include <glibmm/main.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/guard.h"
@@ -140,6 +143,41 @@ void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, con
   error_page_next_ = true;
   const std::string html = ErrorPageHtml(problem, uri, detail);
   webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
+}
+
+void TWebBrowser::LoadUri(const std::string& uri) {
+  lost_load_.uri = uri;
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void TWebBrowser::WatchForLostLoads() {
+  g_signal_connect(view_, "notify::is-loading", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, TWebBrowser* self) {
+                     if (webkit_web_view_is_loading(view) || self->lost_load_.uri.empty()) return;
+                     // Looked at once the engine is done with the change: a
+                     // crash it tells of comes with the same change.
+                     self->lost_load_.check.disconnect();
+                     self->lost_load_.check = Glib::signal_idle().connect([self] {
+                       self->RecoverLostLoad();
+                       return false;
+                     });
+                   }),
+                   this);
+}
+
+void TWebBrowser::RecoverLostLoad() {
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (webkit_web_view_is_loading(view_) || (shown && *shown) || lost_load_.uri.empty() || crash_page_next_) return;
+  const std::string uri = std::exchange(lost_load_.uri, {});
+  // A request after the dropped load goes now, in its place.
+  const bool newer = requests_.HasNext();
+  requests_.Started();
+  if (newer) return;
+  if (std::exchange(lost_load_.retried, true)) {
+    last_location_ = uri;
+    ShowCrashPage(WEBKIT_WEB_PROCESS_CRASHED);
+    return;
+  }
+  requests_.Issue([this, uri] { LoadUri(uri); }, true);
 }
 
 void TWebBrowser::ShowCrashPage(WebKitWebProcessTerminationReason reason) {

@@ -2,6 +2,8 @@
 #include <glibmm/main.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "main/browser_text.h"
 #include "platform/browser_settings.h"
@@ -184,6 +186,36 @@ TEST_F(MainWindowTest, AddressesOpenedTogetherLoadSideBySideInOrderWithTheLastIn
   Window().WebBrowser1->Navigate(server.Url("/title?t=home-again"));
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home tab's next page"));
   EXPECT_EQ(Evaluate(Window().WebBrowser1, "document.title"), "home-again");
+}
+
+TEST_F(MainWindowTest, TabsOfOneSiteOpenedTogetherInNewProcessesAllComplete) {
+  // New web processes of one site starting together: the engine has been
+  // seen to lose one as it starts, leaving its tabs blank and idle without a
+  // word. Every tab still completes its own page.
+  std::string heavy = "<p>";
+  for (int i = 0; i < 20000; ++i) heavy += "word " + std::to_string(i) + (i % 200 == 199 ? "</p><p>" : " ");
+  server.AddPage("/heavy", "<!DOCTYPE html><title>heavy</title>" + heavy + "</p>");
+  Start(/*tabs_follow=*/true);
+  Window().SetProcessesPerSite(3);
+  constexpr int kTabs = 9;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::string> titles, addresses;
+    for (int i = 0; i < kTabs; ++i) {
+      titles.push_back("r" + std::to_string(round) + "-" + std::to_string(i));
+      addresses.push_back(server.Url("/heavy?t=" + titles.back()));
+    }
+    Window().OpenTabs(addresses);
+    ASSERT_EQ(Window().Tabs().Count(), kTabs + 1);
+    RunUntil(
+        [&] {
+          for (int i = 1; i <= kTabs; ++i)
+            if (BrowserOfTab(i)->Busy() || TabCaption(i) != TabCaptionFromTitle("heavy")) return false;
+          return true;
+        },
+        "every tab of round " + std::to_string(round) + " to complete its page");
+    for (int i = 1; i <= kTabs; ++i) EXPECT_EQ(Evaluate(BrowserOfTab(i), "location.search"), "?t=" + titles[i - 1]);
+    while (Window().Tabs().Count() > 1) Window().CloseTab(*Window().SheetOfTab(1));
+  }
 }
 
 TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceShown) {
