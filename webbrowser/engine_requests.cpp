@@ -37,6 +37,7 @@ void EngineRequests::Run(Command command, bool starts_load) {
     deadline_ = Glib::signal_timeout().connect(
         [this] {
           Started();
+          if (given_up_) given_up_();
           return false;
         },
         kStartDeadlineMs);

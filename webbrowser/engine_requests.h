@@ -11,6 +11,7 @@
 #include <sigc++/trackable.h>
 
 #include <functional>
+#include <utility>
 
 namespace velnor {
 
@@ -30,6 +31,10 @@ class EngineRequests : public sigc::trackable {
   void Started();
   // A request is waiting for its load to start.
   bool Waiting() const { return waiting_; }
+  // Called when a load has not started by its deadline and the requests
+  // after it go: whoever showed it as under way can say it is not. Called
+  // last; it may destroy the owner of this object.
+  void OnGivenUp(Command given_up) { given_up_ = std::move(given_up); }
   // A later request waits to go.
   bool HasNext() const { return static_cast<bool>(next_); }
 
@@ -40,6 +45,7 @@ class EngineRequests : public sigc::trackable {
   Command next_;
   bool next_starts_load_ = false;
   sigc::connection deadline_;  // a load that never starts does not hold the rest
+  Command given_up_;
   sigc::connection pending_run_;
 };
 

@@ -288,6 +288,11 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
   set_hexpand(true);
   set_vexpand(true);
   pack_start(request_bar_, Gtk::PACK_SHRINK);
+  // A load the engine never started is over too: the stop button, enabled
+  // when it was asked for, goes off again.
+  requests_.OnGivenUp([this] {
+    if (!Busy()) ReportFailures([&] { OnDownloadComplete.emit(*this); });
+  });
 }
 
 TWebBrowser::~TWebBrowser() {

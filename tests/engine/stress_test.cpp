@@ -51,6 +51,13 @@ constexpr auto kAlt = GDK_MOD1_MASK;
 
 class StressTest : public MainWindowTest {
  protected:
+  // Starts the window and runs `operations` random operations, checking the
+  // window against its tabs every so often.
+  void Run(int operations);
+  void Reseed(std::uint64_t seed) {
+    seed_ = seed;
+    rng_.seed(seed);
+  }
   void TearDown() override {
     if (next_op_) g_source_remove(next_op_);
     if (watchdog_) g_source_remove(watchdog_);
@@ -530,8 +537,7 @@ class StressTest : public MainWindowTest {
   std::deque<std::string> recent_;
 };
 
-TEST_F(StressTest, RandomUserOperationsKeepTheWindowInStepWithItsTabs) {
-  const int operations = OperationsOfThisRun();
+void StressTest::Run(int operations) {
   std::cout << "stress seed " << seed_ << ", " << operations << " operations (VELNOR_STRESS_SEED=" << seed_
             << " replays)" << std::endl;
   SCOPED_TRACE("VELNOR_STRESS_SEED=" + std::to_string(seed_));
@@ -559,6 +565,17 @@ TEST_F(StressTest, RandomUserOperationsKeepTheWindowInStepWithItsTabs) {
   std::cout << "stress seed " << seed_ << ": " << issued_ << " operations in "
             << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
             << " s" << std::endl;
+}
+
+TEST_F(StressTest, RandomUserOperationsKeepTheWindowInStepWithItsTabs) { Run(OperationsOfThisRun()); }
+
+// Seeds that once found a fault, replayed on every run (the operations still
+// depend on timing, so each finds its fault most of the time, not always).
+TEST_F(StressTest, SeedsThatOnceFoundAFaultKeepTheWindowInStep) {
+  // A reload the engine never started, then a stop: the tab said it could
+  // stop for ever.
+  Reseed(8959815162670472022ull);
+  Run(150);
 }
 
 }  // namespace
