@@ -140,6 +140,7 @@ class TWebBrowser::Engine {
   static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
                              TWebBrowser* self) {
     self->load_failed_ = true;
+    self->lost_load_.uri.clear();  // the engine told of it: not lost (a download, say)
     // A load that was stopped, replaced or turned into a download is not an
     // error worth a page.
     const bool stopped =
