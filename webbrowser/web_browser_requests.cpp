@@ -145,6 +145,39 @@ void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, con
   webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
 }
 
+void TWebBrowser::GoBack() {
+  WebKitWebView* view = View();
+  requests_.Issue([view] { webkit_web_view_go_back(view); }, webkit_web_view_can_go_back(view));
+}
+
+void TWebBrowser::GoForward() {
+  WebKitWebView* view = View();
+  requests_.Issue([view] { webkit_web_view_go_forward(view); }, webkit_web_view_can_go_forward(view));
+}
+
+void TWebBrowser::Stop() {
+  WebKitWebView* view = View();
+  lost_load_.uri.clear();
+  requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
+}
+
+void TWebBrowser::Refresh() { Refresh2(REFRESH_NORMAL); }
+
+void TWebBrowser::Refresh2(int level) {
+  WebKitWebView* view = View();
+  // After its web process went away the view forgets its address; load it again.
+  const char* current = webkit_web_view_get_uri(view);
+  if ((!current || !*current) && !last_location_.empty()) {
+    requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
+    return;
+  }
+  if (level == REFRESH_COMPLETELY) {
+    requests_.Issue([view] { webkit_web_view_reload_bypass_cache(view); }, true);
+  } else {
+    requests_.Issue([view] { webkit_web_view_reload(view); }, true);
+  }
+}
+
 void TWebBrowser::LoadUri(const std::string& uri) {
   lost_load_.uri = uri;
   webkit_web_view_load_uri(view_, uri.c_str());
