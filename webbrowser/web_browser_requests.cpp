@@ -1,6 +1,7 @@
 // The browser control's side of the user's input in the page (gestures,
-// zoom), of what a page asks of the user, of pages that fail to load, and of
-// addresses for other programs.
+// zoom), of what a page asks of the user, of pages that fail to load, of
+// addresses for other programs, and of the loads, history steps and stops it
+// asks of the engine (with loads the engine dropped).
 #include <gio/gio.h>
 #include <glibmm/main.h>
 
