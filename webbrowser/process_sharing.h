@@ -41,9 +41,10 @@ inline unsigned WebProcessesPerSite(unsigned processors) {
 }
 
 // Where a new tab of a site runs. A process that has shown only blank pages
-// is taken first: it is there already. Otherwise the site gets a process of
-// its own per processor, so that its pages load side by side, and beyond
-// that it shares the site's process with the fewest tabs.
+// is taken first: it is there already. Otherwise the site gets processes of
+// its own up to `most_processes` (see WebProcessesPerSite), so that its
+// pages load side by side, and beyond that it shares the site's process with
+// the fewest tabs.
 template <class Host>
 struct ProcessChoice {
   struct Candidate {
@@ -52,7 +53,7 @@ struct ProcessChoice {
     long tabs;                   // how many tabs share it
   };
   // The host whose process the new tab shares, or null for a new process.
-  static Host* Pick(const std::vector<Candidate>& candidates, unsigned processors) {
+  static Host* Pick(const std::vector<Candidate>& candidates, unsigned most_processes) {
     for (const Candidate& candidate : candidates)
       if (candidate.group->site.empty()) return candidate.host;
     std::vector<const Candidate*> processes;  // one candidate per process
@@ -60,7 +61,7 @@ struct ProcessChoice {
       if (std::none_of(processes.begin(), processes.end(),
                        [&](const Candidate* seen) { return seen->group == candidate.group; }))
         processes.push_back(&candidate);
-    if (processes.empty() || processes.size() < std::max(1u, processors)) return nullptr;
+    if (processes.empty() || processes.size() < std::max(1u, most_processes)) return nullptr;
     return (*std::min_element(processes.begin(), processes.end(),
                               [](const Candidate* a, const Candidate* b) { return a->tabs < b->tabs; }))
         ->host;
