@@ -25,13 +25,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "main/key_bindings.h"
 #include "main/tab_strip_model.h"
 #include "main/zoom.h"
 #include "platform/lifetime.h"
+#include "platform/processors.h"
 #include "platform/ref_counted.h"
 #include "platform/session_file.h"
 #include "shell/favorites_menu.h"
@@ -392,7 +392,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool destroyed_ = false;
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
-  unsigned processes_per_site_ = WebProcessesPerSite(std::thread::hardware_concurrency());
+  unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
   std::string shown_address_;  // what the window last put in the address box
   bool last_press_closed_ = false;  // the last press on the strip closed a tab
   std::unique_ptr<Gtk::MessageDialog> message_box_;
