@@ -72,6 +72,44 @@ def process_tree(root):
     return tree
 
 
+def thread_run_times(pid):
+    """{thread id: nanoseconds it has run} of every live thread of pid. Finer
+    than the clock ticks of /proc/PID/stat, whose 10 ms steps are the whole
+    of an idle browser's processor time."""
+    times = {}
+    try:
+        threads = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return times
+    for tid in threads:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                times[int(tid)] = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return times
+
+
+def processor_time_between(before, after):
+    """Seconds of processor time a tree used between two readings, each
+    {pid: (stat tuple, thread_run_times)}. A process whose thread ended in
+    between lost that thread's run time from the per-thread figures: it then
+    counts its clock ticks, if those say more."""
+    total = 0.0
+    for pid, (stat, threads) in after.items():
+        old_stat, old_threads = before.get(pid, ((0, 0), {}))
+        precise = sum(ns - old_threads.get(tid, 0) for tid, ns in threads.items()) / 1e9
+        if any(tid not in threads for tid in old_threads):
+            precise = max(precise, (stat[1] - old_stat[1]) / CLOCK_TICKS)
+        total += precise
+    return total
+
+
+def processor_reading(tree):
+    """The reading processor_time_between takes, of a process_tree."""
+    return {pid: (stat, thread_run_times(pid)) for pid, stat in tree.items()}
+
+
 def memory_of(pids):
     """(PSS kB, USS kB, processes that could not be read) summed over pids."""
     pss = uss = unreadable = 0

@@ -19,7 +19,8 @@ import struct
 import time
 import zlib
 
-from benchlib import (CLOCK_TICKS, describe_processes, fmt_stats, load_average, memory_of, report_failures, say)
+from benchlib import (describe_processes, fmt_stats, load_average, memory_of, processor_reading, processor_time_between,
+                      report_failures, say)
 
 SETTLE = 3.0  # seconds between the last load and the memory sample
 # Start-up varies by 10 to 20 % from one start to the next on a shared
@@ -135,10 +136,10 @@ def run(ws, build, rounds):
                         raise RuntimeError("a process of the tree could not be measured")
                     pss_mb = sum(m[0] for m in per_process.values()) / 1024
                     if kind == "10 tabs":
-                        before = sum(stat[1] for stat in tree.values())
+                        before = processor_reading(tree)
                         time.sleep(IDLE_WINDOW)
                         after_tree = program.tree()
-                        after = sum(stat[1] for stat in after_tree.values())
+                        after = processor_reading(after_tree)
                         gone = [pid for pid in tree if pid not in after_tree]
                         if gone:
                             raise RuntimeError(f"{len(gone)} process(es) ended during the idle window")
@@ -155,7 +156,7 @@ def run(ws, build, rounds):
                     else:
                         record(name, "10 tabs: time to the 10th load", round_no, seconds)
                         record(name, "10 tabs memory", round_no, pss_mb)
-                        idle = (after - before) / CLOCK_TICKS
+                        idle = processor_time_between(before, after)
                         record(name, "idle after 10 tabs", round_no, idle)
                 except RuntimeError as e:
                     failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
@@ -188,8 +189,9 @@ def run(ws, build, rounds):
         ratio = statistics.median(mine) / statistics.median(base) if statistics.median(base) else float("inf")
         table.append((key, ratio, target))
         mark = "met" if ratio <= target else "NOT MET"
-        say(f"   {key:32s} {statistics.median(mine):13.2f} {units[key]:2s} {statistics.median(base):13.2f} "
-            f"{units[key]:2s} {ratio:7.2f} {target:7.2f}  {mark}")
+        digits = 3 if key == "idle after 10 tabs" else 2  # an idle browser runs for milliseconds
+        say(f"   {key:32s} {statistics.median(mine):13.{digits}f} {units[key]:2s} "
+            f"{statistics.median(base):13.{digits}f} {units[key]:2s} {ratio:7.2f} {target:7.2f}  {mark}")
     for key, values in reference_figures.items():
         if values and figures["velnor"][key]:
             ratio = statistics.median(figures["velnor"][key]) / statistics.median(values)
@@ -205,7 +207,8 @@ def run(ws, build, rounds):
     say("   every run:")
     for name, _ in programs:
         for key in TARGETS:
-            say(f"     {name:6s} {key:32s} {fmt_stats(figures[name][key], units[key], 1, 2)}")
+            digits = 3 if key == "idle after 10 tabs" else 2
+            say(f"     {name:6s} {key:32s} {fmt_stats(figures[name][key], units[key], 1, digits)}")
     say("   PSS by process (last round, in order of start):")
     for (name, kind), shape in sorted(shapes.items()):
         say(f"     {name:6s} {kind:8s} {describe_processes(shape, ' MB', 1)}")
