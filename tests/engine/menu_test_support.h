@@ -66,8 +66,18 @@ inline void Choose(Gtk::MenuShell& menu, Gtk::MenuItem& item) {
   gtk_menu_shell_activate_item(menu.gobj(), GTK_WIDGET(item.gobj()), TRUE);
 }
 
+// Lets the display's answers to what the window asked so far arrive and be
+// handled. A menu closed just before gives up its grabs then: the word that
+// they ended would otherwise come once the menu is open again, and close it.
+// A click to open it again always comes after that word.
+inline void HandleWhatTheDisplaySaid() {
+  gdk_display_sync(gdk_display_get_default());
+  while (gtk_events_pending()) gtk_main_iteration_do(false);
+}
+
 // Opens the menu of a tool-bar button as a click on it does.
 inline bool OpenToolBarMenu(Gtk::MenuButton& button, Gtk::Menu& menu) {
+  HandleWhatTheDisplaySaid();
   button.set_active(true);
   return RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
 }

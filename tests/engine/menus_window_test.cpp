@@ -115,8 +115,7 @@ TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndR
   ASSERT_TRUE(store->DeleteAll());
   gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
   RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
-  button.set_active(true);
-  RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
+  ASSERT_TRUE(OpenToolBarMenu(button, menu));
   EXPECT_THAT(Shown(menu), ::testing::IsEmpty());
   gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
 }
