@@ -37,7 +37,9 @@ void EngineRequests::Run(Command command, bool starts_load) {
     deadline_ = Glib::signal_timeout().connect(
         [this] {
           Started();
-          if (given_up_) given_up_();
+          // Called from a copy: the call may destroy this object, and the
+          // command with it.
+          if (Command given_up = given_up_) given_up();
           return false;
         },
         kStartDeadlineMs);
