@@ -90,24 +90,28 @@ def thread_run_times(pid):
     return times
 
 
-def processor_time_between(before, after):
-    """Seconds of processor time a tree used between two readings, each
-    {pid: (stat tuple, thread_run_times)}. A process whose thread ended in
-    between lost that thread's run time from the per-thread figures: it then
-    counts its clock ticks, if those say more."""
-    total = 0.0
-    for pid, (stat, threads) in after.items():
-        old_stat, old_threads = before.get(pid, ((0, 0), {}))
-        precise = sum(ns - old_threads.get(tid, 0) for tid, ns in threads.items()) / 1e9
-        if any(tid not in threads for tid in old_threads):
-            precise = max(precise, (stat[1] - old_stat[1]) / CLOCK_TICKS)
-        total += precise
-    return total
-
-
-def processor_reading(tree):
-    """The reading processor_time_between takes, of a process_tree."""
-    return {pid: (stat, thread_run_times(pid)) for pid, stat in tree.items()}
+def processor_time_over(program, seconds, period=0.25):
+    """({pid: seconds of processor time}, tree at the end): what each process of
+    the program's tree used over the next `seconds`, from each thread's run
+    time in nanoseconds. The threads are read every `period` s, so a thread
+    that ends in the window counts up to its last reading: a process's clock
+    ticks would count it fully, but only in steps of 10 ms, as much as a whole
+    idle process uses. A thread first seen in the window started in it."""
+    start_tree = program.tree()
+    first = {pid: thread_run_times(pid) for pid in start_tree}
+    last = {pid: dict(threads) for pid, threads in first.items()}
+    end = time.monotonic() + seconds
+    while True:
+        time.sleep(max(0.0, min(period, end - time.monotonic())))
+        tree = program.tree()
+        for pid in tree:
+            last.setdefault(pid, {}).update(thread_run_times(pid))
+        if time.monotonic() >= end:
+            break
+    used = {pid: sum(ns - first.get(pid, {}).get(tid, 0) for tid, ns in threads.items()) / 1e9
+            for pid, threads in last.items() if pid in tree}
+    gone = [pid for pid in start_tree if pid not in tree]
+    return used, tree, gone
 
 
 def memory_of(pids):

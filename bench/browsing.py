@@ -19,8 +19,7 @@ import struct
 import time
 import zlib
 
-from benchlib import (describe_processes, fmt_stats, load_average, memory_of, processor_reading, processor_time_between,
-                      report_failures, say)
+from benchlib import describe_processes, fmt_stats, load_average, memory_of, processor_time_over, report_failures, say
 
 SETTLE = 3.0  # seconds between the last load and the memory sample
 # Start-up varies by 10 to 20 % from one start to the next on a shared
@@ -109,6 +108,7 @@ def run(ws, build, rounds):
     # of the machine moves both of them.
     by_round = {name: {key: {} for key in TARGETS} for name, _ in programs}
     shapes = {}
+    idle_shapes = {}  # name: [(process, milliseconds of processor time)] in the idle window, last round
     failures = []
     size = len(ws.read("large.html")) / 1e6
     say(f"1. Browsing: Velnor against the bare program, {rounds} rounds, interleaved, one warm-up round first")
@@ -136,11 +136,7 @@ def run(ws, build, rounds):
                         raise RuntimeError("a process of the tree could not be measured")
                     pss_mb = sum(m[0] for m in per_process.values()) / 1024
                     if kind == "10 tabs":
-                        before = processor_reading(tree)
-                        time.sleep(IDLE_WINDOW)
-                        after_tree = program.tree()
-                        after = processor_reading(after_tree)
-                        gone = [pid for pid in tree if pid not in after_tree]
+                        idle_by_process, after_tree, gone = processor_time_over(program, IDLE_WINDOW)
                         if gone:
                             raise RuntimeError(f"{len(gone)} process(es) ended during the idle window")
                     if not counted:
@@ -156,8 +152,9 @@ def run(ws, build, rounds):
                     else:
                         record(name, "10 tabs: time to the 10th load", round_no, seconds)
                         record(name, "10 tabs memory", round_no, pss_mb)
-                        idle = processor_time_between(before, after)
-                        record(name, "idle after 10 tabs", round_no, idle)
+                        record(name, "idle after 10 tabs", round_no, sum(idle_by_process.values()))
+                        idle_shapes[name] = [(after_tree[pid][4], idle_by_process[pid] * 1000)
+                                             for pid in sorted(after_tree, key=lambda p: after_tree[p][2])]
                 except RuntimeError as e:
                     failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
                 finally:
@@ -212,5 +209,8 @@ def run(ws, build, rounds):
     say("   PSS by process (last round, in order of start):")
     for (name, kind), shape in sorted(shapes.items()):
         say(f"     {name:6s} {kind:8s} {describe_processes(shape, ' MB', 1)}")
+    say("   processor time by process in the idle window (last round, in order of start):")
+    for name, shape in sorted(idle_shapes.items()):
+        say(f"     {name:6s} {describe_processes(shape, ' ms', 1)}")
     report_failures(failures)
     return table
