@@ -14,9 +14,11 @@ void WBSearchAndHighlight(TWebBrowser* browser, const std::string& text, std::fu
     g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text.c_str()));
     browser->RunPageFunction(page_scripts::kHighlight, g_variant_builder_end(&arguments),
-                             [done](JSCValue* result) {
+                             [done](GVariant* result) {
                                if (!done) return;
-                               done(result && jsc_value_is_number(result) ? jsc_value_to_int32(result) : -1);
+                               done(result && g_variant_is_of_type(result, G_VARIANT_TYPE_DOUBLE)
+                                        ? static_cast<int>(g_variant_get_double(result))
+                                        : -1);
                              });
     started = true;
   });

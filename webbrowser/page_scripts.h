@@ -1,54 +1,11 @@
 #pragma once
-// Scripts the browser runs in pages. They live in their own script world, so
-// the page's scripts can neither see them nor post to their message handler,
-// and every value reaches them as an argument.
+// Functions the browser runs in pages (TWebBrowser::RunPageFunction). They
+// run in the browser's own script world, so the page's scripts can neither
+// see them nor change what they keep there, and every value reaches them as
+// an argument. The page observer is the web process extension's
+// (webprocess/page_extension.cpp).
 
 namespace velnor::page_scripts {
-
-// Name of the isolated script world and of its message handler.
-inline constexpr const char* kWorld = "velnor";
-inline constexpr const char* kHandler = "velnorPage";
-
-// Injected into every frame at document start. Reports, for trusted events
-// only: the element the mouse moved onto (tag, raw href and src attributes,
-// the resolved link under it), leaving a link, and frames finishing loading;
-// and the page's title once it has loaded (this reaches the browser before
-// the engine's own word that the load finished).
-inline constexpr const char* kObserver = R"JS((() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velnorPage;
-  if (!handler) return;
-  const top = window === window.top;
-  const cap = (value) => (typeof value === 'string' && value.length > 4096) ? value.slice(0, 4096) : value;
-  const linkOf = (node) => (node && node.closest) ? node.closest('a[href], area[href]') : null;
-  addEventListener('mouseover', (event) => {
-    if (!event.isTrusted || !(event.target instanceof Element)) return;
-    const element = event.target;
-    const link = linkOf(element);
-    handler.postMessage({
-      kind: 'over', top,
-      tag: element.tagName,
-      href: cap(element.getAttribute('href')),
-      src: cap(element.getAttribute('src')),
-      link: link ? cap(link.href) : null,
-    });
-  }, true);
-  addEventListener('mouseout', (event) => {
-    if (!event.isTrusted) return;
-    const link = linkOf(event.target);
-    if (link && !(event.relatedTarget && link.contains(event.relatedTarget)))
-      handler.postMessage({kind: 'leave-link', top});
-  }, true);
-  // Only the engine's own load events count, and this listener comes first
-  // (registered before any page script, in the capturing phase), so a page
-  // can neither fake its completion nor keep it from being told.
-  addEventListener('load', (event) => {
-    if (!event.isTrusted || event.target !== document) return;
-    if (top)
-      handler.postMessage({kind: 'title', top, title: document.title});
-    else
-      handler.postMessage({kind: 'frame-complete', top, url: location.href});
-  }, true);
-})();)JS";
 
 // Arguments: property (a style property name), value.
 inline constexpr const char* kSetBodyStyle =

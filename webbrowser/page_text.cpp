@@ -54,16 +54,18 @@ std::string OneLineText(std::string_view text, std::size_t max_chars) {
   return line;
 }
 
-std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
-  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  GCharPtr text(jsc_value_to_string(value.get()));
-  return std::string(text ? text.get() : "");
+std::optional<std::string> StringProperty(GVariant* report, const char* name) {
+  const char* text = nullptr;
+  if (!report || !g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) ||
+      !g_variant_lookup(report, name, "&s", &text))
+    return std::nullopt;
+  return std::string(text);
 }
 
-bool BoolProperty(JSCValue* object, const char* name) {
-  auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
-  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+bool BoolProperty(GVariant* report, const char* name) {
+  gboolean value = FALSE;
+  return report && g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) && g_variant_lookup(report, name, "b", &value) &&
+         value;
 }
 
 }  // namespace velnor

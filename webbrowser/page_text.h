@@ -1,7 +1,7 @@
 #pragma once
 // Text a page gives the browser to show in its own widgets (the title, a
 // link's address): one line of plain text of bounded length.
-#include <jsc/jsc.h>
+#include <glib.h>
 
 #include <cstddef>
 #include <optional>
@@ -20,10 +20,10 @@ inline constexpr std::size_t kMaxPageTitleChars = 1024;
 // `max_chars` characters, the last of them "…" when the text was cut.
 std::string OneLineText(std::string_view text, std::size_t max_chars = kMaxPageTitleChars);
 
-// A property of a message object the page scripts posted: its text, or
-// nothing when absent or not a string; whether it is true (false when
-// absent or not a boolean).
-std::optional<std::string> StringProperty(JSCValue* object, const char* name);
-bool BoolProperty(JSCValue* object, const char* name);
+// An entry of a report from the page observer (a dictionary, a{sv}): its
+// text, or nothing when absent or not a string; whether it is true (false
+// when absent or not a boolean).
+std::optional<std::string> StringProperty(GVariant* report, const char* name);
+bool BoolProperty(GVariant* report, const char* name);
 
 }  // namespace velnor

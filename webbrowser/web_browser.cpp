@@ -12,6 +12,7 @@
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/page_scripts.h"
+#include "webprocess/page_channel.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/web_context.h"
@@ -122,14 +123,11 @@ class TWebBrowser::Engine {
               return false;
             },
             kTitleAnswerMs);
-        self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](JSCValue* result) {
+        self->RunPageFunction(page_scripts::kDocumentTitle, nullptr, [alive, generation, uri](GVariant* result) {
           TWebBrowser* browser = alive.get();
           if (!browser) return;
           std::string title;
-          if (result && jsc_value_is_string(result)) {
-            GCharPtr text(jsc_value_to_string(result));
-            title = text ? text.get() : "";
-          }
+          if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_STRING)) title = g_variant_get_string(result, nullptr);
           browser->FinishWithTitle(generation, uri, title);
         });
         break;
@@ -259,9 +257,15 @@ class TWebBrowser::Engine {
     self->EmitCommandState();
   }
 
-  static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, TWebBrowser* self) {
-    JSCValue* message = webkit_javascript_result_get_js_value(result);
-    if (!message || !jsc_value_is_object(message)) return;
+  // A report of the page observer; every other message is left to others.
+  static gboolean PageMessage(WebKitWebView*, WebKitUserMessage* report, TWebBrowser* self) {
+    if (g_strcmp0(webkit_user_message_get_name(report), page_channel::kPageReport) != 0) return FALSE;
+    PageReport(webkit_user_message_get_parameters(report), self);
+    return TRUE;
+  }
+
+  static void PageReport(GVariant* message, TWebBrowser* self) {
+    if (!message || !g_variant_is_of_type(message, G_VARIANT_TYPE_VARDICT)) return;
     const std::string kind = StringProperty(message, "kind").value_or("");
     WeakRef<TWebBrowser> alive(self);
     if (kind == "over") {
@@ -361,8 +365,6 @@ void TWebBrowser::MakeView(WebKitWebView* related) {
 }
 
 void TWebBrowser::AttachView(GObject* made) {
-  const std::string message_signal = std::string("script-message-received::") + page_scripts::kHandler;
-  g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(Engine::ScriptMessage), this);
   view_ = WEBKIT_WEB_VIEW(made);
   g_object_set_data(made, kBrowserKey, this);
   view_ref_ = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
@@ -373,6 +375,7 @@ void TWebBrowser::AttachView(GObject* made) {
   gtk_widget_show(widget);
 
   g_signal_connect(view_, "load-changed", G_CALLBACK(Engine::LoadChanged), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(Engine::PageMessage), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(Engine::LoadFailed), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(Engine::TitleChanged), this);
   g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(Engine::ProgressChanged), this);
@@ -543,10 +546,23 @@ HRESULT TWebBrowser::ExecBrowserCommand(unsigned id) {
   }
 }
 
+namespace {
+
+// The message that runs `body` in the page (see page_channel.h); takes over
+// a floating `arguments`.
+WebKitUserMessage* RunFunctionMessage(const char* body, GVariant* arguments) {
+  if (!arguments) arguments = g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0);
+  return webkit_user_message_new(page_channel::kRunFunction, g_variant_new("(s@a{sv})", body, arguments));
+}
+
+}  // namespace
+
 void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments) {
-  if (!view_) return;
-  webkit_web_view_call_async_javascript_function(view_, body, -1, arguments, page_scripts::kWorld, nullptr,
-                                                 nullptr, nullptr, nullptr);
+  if (!view_) {
+    if (arguments) g_variant_unref(g_variant_ref_sink(arguments));
+    return;
+  }
+  webkit_web_view_send_message_to_page(view_, RunFunctionMessage(body, arguments), nullptr, nullptr, nullptr);
 }
 
 void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageResult done) {
@@ -557,14 +573,20 @@ void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageRes
   }
   // The callback owns `done` until the page answers.
   auto pending = std::make_unique<PageResult>(std::move(done));
-  webkit_web_view_call_async_javascript_function(
-      view_, body, -1, arguments, page_scripts::kWorld, nullptr, nullptr,
+  webkit_web_view_send_message_to_page(
+      view_, RunFunctionMessage(body, arguments), nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<PageResult> callback(static_cast<PageResult*>(data));
         GErrorOut error;
-        auto value = GObjectRef<JSCValue>::Adopt(
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-        if (*callback) (*callback)(error ? nullptr : value.get());
+        auto reply = GObjectRef<WebKitUserMessage>::Adopt(
+            webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+        GVariant* value = nullptr;
+        if (reply && g_strcmp0(webkit_user_message_get_name(reply.get()), page_channel::kFunctionResult) == 0) {
+          GVariant* parameters = webkit_user_message_get_parameters(reply.get());
+          if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(mv)"))) g_variant_get(parameters, "(mv)", &value);
+        }
+        std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned(value, &g_variant_unref);
+        if (*callback) (*callback)(value);
       },
       pending.release());
 }

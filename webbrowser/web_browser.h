@@ -147,13 +147,16 @@ class TWebBrowser : public Gtk::Box {
   const ProcessGroup& Process() const { return *process_; }
   long ProcessShareCount() const { return process_.use_count(); }
 
-  // Runs a function of the page scripts' isolated world with `arguments`
-  // (a GVariant a{sv}, floating or owned; may be null). Results are ignored.
+  // Runs a function in the top frame, in the browser's own script world,
+  // with `arguments` (a GVariant a{sv} of strings, numbers and booleans,
+  // floating or owned; may be null) as its named arguments. Results are
+  // ignored.
   void RunPageFunction(const char* body, GVariant* arguments);
-  // The same, handing the function's result (null on failure) to `done`.
+  // The same, handing the function's result to `done`: a string (s), a
+  // number (d) or a boolean (b), or null for any other value and on failure.
   // `done` runs even when the browser is gone by then; it must not assume
   // the browser still exists.
-  using PageResult = std::function<void(JSCValue* result)>;
+  using PageResult = std::function<void(GVariant* result)>;
   void RunPageFunction(const char* body, GVariant* arguments, PageResult done);
   // Moves the keyboard focus into the page.
   void FocusPage();

@@ -11,12 +11,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gobject_ref.h"
 #include "platform/graphics.h"
 #include "platform/paths.h"
 #include "webbrowser/downloads.h"
-#include "webbrowser/page_scripts.h"
+#include "webprocess/page_channel.h"
 
 namespace velnor {
 namespace {
@@ -128,6 +129,23 @@ WebKitMemoryPressureSettings* WebProcessMemorySettings() {
   return settings;
 }
 
+// Where the browser's web process extension is: beside an installed browser
+// (lib/velnor/web-process), else in the build tree. Without it pages still
+// load, but the browser hears nothing from them (link addresses, frames
+// loading) and asks each page for its title.
+std::string PageExtensionDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::vector<std::filesystem::path> candidates;
+  if (!error) candidates.push_back(program.parent_path().parent_path() / "lib" / "velnor" / "web-process");
+  candidates.emplace_back(VELNOR_WEB_PROCESS_DIR);
+  for (const auto& dir : candidates)
+    if (std::filesystem::exists(dir / page_channel::kExtensionFile, error)) return dir.string();
+  std::fprintf(stderr, "velnor: the browser's web process extension (%s) is missing; pages cannot report to it\n",
+               page_channel::kExtensionFile);
+  return "";
+}
+
 struct EngineContext {
   GObjectRef<WebKitWebContext> context;
   GObjectRef<WebKitSettings> settings;
@@ -150,10 +168,13 @@ struct EngineContext {
         WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(), "process-swap-on-cross-site-navigation-enabled",
         TRUE, "memory-pressure-settings", memory.get(), nullptr)));
 
+    const std::string extension = PageExtensionDir();
+    if (!extension.empty()) webkit_web_context_set_web_extensions_directory(context.get(), extension.c_str());
     std::string why_not;
     sandboxed = Probe().Answer(why_not);
     if (sandboxed) {
       webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+      if (!extension.empty()) webkit_web_context_add_path_to_sandbox(context.get(), extension.c_str(), TRUE);
     } else {
       std::fprintf(stderr, "velnor: web pages run without the sandbox: %s\n", why_not.c_str());
     }
@@ -259,21 +280,12 @@ void RememberPermission(const std::string& site, const std::string& kind, bool a
 }
 
 GObjectRef<WebKitUserContentManager> NewPageContent() {
-  auto content = GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler_in_world(content.get(), page_scripts::kHandler,
-                                                                        page_scripts::kWorld);
-  WebKitUserScript* observer = webkit_user_script_new_for_world(
-      page_scripts::kObserver, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      page_scripts::kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content.get(), observer);
-  webkit_user_script_unref(observer);
-  return content;
+  return GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
 }
 
 WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   FirstView& first = First();
   if (first.view) return nullptr;
-  // A blank page runs no page scripts: the script engine need not start.
   const bool loads_page = LoadsBeforeItsTab(first_page);
   if (loads_page) first.content = NewPageContent();
   // Without content of its own (null), the view makes an empty one.

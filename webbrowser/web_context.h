@@ -31,8 +31,9 @@ bool WebSandboxEnabled();
 // status bar and the About box); empty when they run inside it.
 std::string WebSandboxNotice();
 
-// What every page view runs with: the observer page script and its message
-// handler, in their own script world (see page_scripts.h).
+// A page view's own content manager. The browser's page observer is not in
+// it: the browser's extension in the web process runs it (see
+// webprocess/page_channel.h).
 GObjectRef<WebKitUserContentManager> NewPageContent();
 
 // Starts the first web process now, while the window is being built: a view

@@ -6,7 +6,7 @@
 #include "platform/history_store.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
-#include "webbrowser/page_scripts.h"
+#include "webprocess/page_channel.h"
 
 namespace velnor::testing {
 namespace {
@@ -186,10 +186,11 @@ TEST_F(HostilePagesTest, OtherProgramsAddressesInALoopStartAtMostOneProgramPerCl
 }
 
 TEST_F(HostilePagesTest, MessagesImitatingTheBrowsersOwnPageScriptsAreIgnored) {
-  // Every handler name the browser registers, and a few it might.
+  // The names of the browser's channel to its page observer, and a few a
+  // page might try.
   server.AddPage("/imitator", std::string("<title>imitator</title><script>const fake = () => {"
-                                          " for (const name of ['") + page_scripts::kHandler +
-                                  "', 'velnor', 'page', 'over']) {"
+                                          " for (const name of ['") + page_channel::kPageReport + "', '" +
+                                  page_channel::kWorld + "', 'velnorPage', 'page', 'over']) {"
                                   " try { window.webkit.messageHandlers[name].postMessage({kind: 'over', top: true,"
                                   " tag: 'A', href: 'http://evil/', link: 'http://evil/'}); } catch (e) {} } };"
                                   " setInterval(fake, 10);</script>");

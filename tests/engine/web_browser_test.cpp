@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "platform/browser_settings.h"
 #include "platform/history_store.h"
@@ -219,6 +221,59 @@ TEST_F(WebBrowserTest, PageScriptsCannotReachTheBrowsersHandler) {
   EXPECT_EQ(harness.Evaluate("typeof (window.webkit && window.webkit.messageHandlers && "
                              "window.webkit.messageHandlers.velnorPage)"),
             "undefined");
+}
+
+// Page functions run in the browser's own world, in the web process, and
+// come back as plain values: strings, numbers and booleans; anything else,
+// and a function that fails, as nothing.
+TEST_F(WebBrowserTest, PageFunctionsAnswerWithPlainValues) {
+  harness.Load(server.Url("/title?t=answers"));
+  harness.Evaluate("window.pageOnly = 'page'; 'set'");
+  struct Case {
+    const char* body;
+    const char* expected;  // "" for nothing
+  };
+  const Case cases[] = {
+      {"return document.title + ' ' + word;", "s:answers world"},
+      {"return count * 2;", "d:42"},
+      {"return flag;", "b:1"},
+      {"return typeof window.pageOnly;", "s:undefined"},  // the page's world is not this one
+      {"globalThis.kept = word; return 1;", "d:1"},
+      {"return globalThis.kept;", "s:world"},  // the browser's world keeps what it set
+      {"return {a: 1};", ""},
+      {"return null;", ""},
+      {"throw new Error('no');", ""},
+      {"return (", ""},
+  };
+  for (const Case& c : cases) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "word", g_variant_new_string("world"));
+    g_variant_builder_add(&arguments, "{sv}", "count", g_variant_new_double(21));
+    g_variant_builder_add(&arguments, "{sv}", "flag", g_variant_new_boolean(TRUE));
+    auto answer = std::make_shared<std::optional<std::string>>();
+    harness.Browser().RunPageFunction(c.body, g_variant_builder_end(&arguments), [answer](GVariant* result) {
+      std::string text;
+      if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_STRING))
+        text = std::string("s:") + g_variant_get_string(result, nullptr);
+      else if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_DOUBLE))
+        text = "d:" + std::to_string(static_cast<long>(g_variant_get_double(result)));
+      else if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_BOOLEAN))
+        text = std::string("b:") + (g_variant_get_boolean(result) ? "1" : "0");
+      *answer = text;
+    });
+    ASSERT_TRUE(RunUntil([&] { return answer->has_value(); }, std::string("the answer to ") + c.body)) << c.body;
+    EXPECT_EQ(**answer, c.expected) << c.body;
+  }
+  // An argument whose name is no name is refused, not spliced into the code.
+  GVariantBuilder bad;
+  g_variant_builder_init(&bad, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&bad, "{sv}", "a) { return 'injected'; } (function (b", g_variant_new_string("x"));
+  auto answer = std::make_shared<std::optional<bool>>();
+  harness.Browser().RunPageFunction("return 'ran';", g_variant_builder_end(&bad),
+                                    [answer](GVariant* result) { *answer = result != nullptr; });
+  ASSERT_TRUE(RunUntil([&] { return answer->has_value(); }, "the answer with a bad argument name"));
+  EXPECT_FALSE(**answer);
 }
 
 TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {

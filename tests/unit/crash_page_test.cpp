@@ -65,5 +65,30 @@ TEST(PageTextTest, PageTextBecomesOneBoundedLineWithoutDirectionOverrides) {
   EXPECT_EQ(OneLineText(std::string(100000, 'x')).size(), kMaxPageTitleChars - 1 + std::string("…").size());
 }
 
+// A report of the page observer gives only what it has, of the type asked for.
+TEST(PageReportTest, EntriesAreReadOnlyWithTheirOwnType) {
+  GVariantBuilder entries;
+  g_variant_builder_init(&entries, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&entries, "{sv}", "kind", g_variant_new_string("over"));
+  g_variant_builder_add(&entries, "{sv}", "top", g_variant_new_boolean(TRUE));
+  g_variant_builder_add(&entries, "{sv}", "low", g_variant_new_boolean(FALSE));
+  g_variant_builder_add(&entries, "{sv}", "count", g_variant_new_int32(3));
+  GVariant* report = g_variant_ref_sink(g_variant_builder_end(&entries));
+  EXPECT_EQ(StringProperty(report, "kind"), "over");
+  EXPECT_EQ(StringProperty(report, "top"), std::nullopt);
+  EXPECT_EQ(StringProperty(report, "missing"), std::nullopt);
+  EXPECT_TRUE(BoolProperty(report, "top"));
+  EXPECT_FALSE(BoolProperty(report, "low"));
+  EXPECT_FALSE(BoolProperty(report, "kind"));
+  EXPECT_FALSE(BoolProperty(report, "count"));
+  EXPECT_FALSE(BoolProperty(report, "missing"));
+  g_variant_unref(report);
+  GVariant* not_a_report = g_variant_ref_sink(g_variant_new_string("over"));
+  EXPECT_EQ(StringProperty(not_a_report, "kind"), std::nullopt);
+  EXPECT_FALSE(BoolProperty(not_a_report, "top"));
+  EXPECT_EQ(StringProperty(nullptr, "kind"), std::nullopt);
+  g_variant_unref(not_a_report);
+}
+
 }  // namespace
 }  // namespace velnor

@@ -1,0 +1,221 @@
+// The browser's extension in every web process: runs the page observer and
+// the browser's page functions in a script world of the browser's own, and
+// speaks to the browser through the engine's user messages (see
+// page_channel.h).
+#include <webkit2/webkit-web-extension.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "webprocess/page_channel.h"
+
+namespace {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, GObjectUnref>;
+
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+using OwnedText = std::unique_ptr<char, GFree>;
+
+struct Extension {
+  WebKitWebExtension* extension = nullptr;
+  WebKitScriptWorld* world = nullptr;  // lives as long as the process
+};
+
+Extension& This() {
+  static Extension state;
+  return state;
+}
+
+// Given `send` (a function of the browser's world), reports for trusted events
+// only: the element the mouse moved onto (tag, raw href and src attributes,
+// the resolved link under it), leaving a link, and frames finishing loading;
+// and the page's title once it has loaded (this reaches the browser before the
+// engine's own word that the load finished). Only the engine's own load events
+// count, and these listeners come first (registered before any page script, in
+// the capturing phase), so a page can neither fake its completion nor keep it
+// from being told.
+constexpr const char* kObserver = R"JS((send) => {
+  const top = window === window.top;
+  const cap = (value) => (typeof value === 'string' && value.length > 4096) ? value.slice(0, 4096) : value;
+  const linkOf = (node) => (node && node.closest) ? node.closest('a[href], area[href]') : null;
+  addEventListener('mouseover', (event) => {
+    if (!event.isTrusted || !(event.target instanceof Element)) return;
+    const element = event.target;
+    const link = linkOf(element);
+    send({
+      kind: 'over', top,
+      tag: element.tagName,
+      href: cap(element.getAttribute('href')),
+      src: cap(element.getAttribute('src')),
+      link: link ? cap(link.href) : null,
+    });
+  }, true);
+  addEventListener('mouseout', (event) => {
+    if (!event.isTrusted) return;
+    const link = linkOf(event.target);
+    if (link && !(event.relatedTarget && link.contains(event.relatedTarget)))
+      send({kind: 'leave-link', top});
+  }, true);
+  addEventListener('load', (event) => {
+    if (!event.isTrusted || event.target !== document) return;
+    if (top)
+      send({kind: 'title', top, title: document.title});
+    else
+      send({kind: 'frame-complete', top, url: location.href});
+  }, true);
+})JS";
+
+// A report object of the observer as a{sv}: its string and boolean properties.
+GVariant* ReportOf(JSCValue* report) {
+  GVariantBuilder entries;
+  g_variant_builder_init(&entries, G_VARIANT_TYPE("a{sv}"));
+  if (jsc_value_is_object(report)) {
+    char** names = jsc_value_object_enumerate_properties(report);
+    for (char** name = names; name && *name; ++name) {
+      Owned<JSCValue> value(jsc_value_object_get_property(report, *name));
+      if (jsc_value_is_boolean(value.get())) {
+        g_variant_builder_add(&entries, "{sv}", *name, g_variant_new_boolean(jsc_value_to_boolean(value.get())));
+      } else if (jsc_value_is_string(value.get())) {
+        OwnedText text(jsc_value_to_string(value.get()));
+        g_variant_builder_add(&entries, "{sv}", *name, g_variant_new_string(text ? text.get() : ""));
+      }
+    }
+    g_strfreev(names);
+  }
+  return g_variant_builder_end(&entries);
+}
+
+// The observer's `send`: bound to the page by its identifier, as the script
+// world may outlive the page object.
+void SendReport(JSCValue* report, gpointer page_id) {
+  WebKitWebPage* page = webkit_web_extension_get_page(This().extension, GPOINTER_TO_SIZE(page_id));
+  if (!page) return;
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(velnor::page_channel::kPageReport, ReportOf(report)),
+                                       nullptr, nullptr, nullptr);
+}
+
+void StartObserver(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  // Blank documents (a blank tab, a frame's first document before its page)
+  // have nothing to report, and a blank tab's script engine need not start
+  // (it would delay the first page of a new process).
+  const char* uri = webkit_frame_get_uri(frame);
+  if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
+  Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, This().world));
+  if (!context) return;
+  Owned<JSCValue> observer(jsc_context_evaluate(context.get(), kObserver, -1));
+  Owned<JSCValue> send(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(SendReport),
+                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 1,
+                                              JSC_TYPE_VALUE));
+  if (!jsc_value_is_function(observer.get())) return;
+  Owned<JSCValue> done(jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
+}
+
+bool IsArgumentName(const char* name) {
+  if (!g_ascii_isalpha(*name) && *name != '_') return false;
+  for (const char* c = name; *c; ++c)
+    if (!g_ascii_isalnum(*c) && *c != '_') return false;
+  return true;
+}
+
+// A page function's argument as a script value, or null for a type that is
+// not passed.
+JSCValue* ScriptValueOf(JSCContext* context, GVariant* value) {
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+    return jsc_value_new_string(context, g_variant_get_string(value, nullptr));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+    return jsc_value_new_boolean(context, g_variant_get_boolean(value));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE))
+    return jsc_value_new_number(context, g_variant_get_double(value));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
+    return jsc_value_new_number(context, g_variant_get_int32(value));
+  return nullptr;
+}
+
+// What the function returned, as the reply carries it; null for none.
+GVariant* ResultOf(JSCValue* result) {
+  if (!result) return nullptr;
+  if (jsc_value_is_string(result)) {
+    OwnedText text(jsc_value_to_string(result));
+    return g_variant_new_string(text ? text.get() : "");
+  }
+  if (jsc_value_is_number(result)) return g_variant_new_double(jsc_value_to_double(result));
+  if (jsc_value_is_boolean(result)) return g_variant_new_boolean(jsc_value_to_boolean(result));
+  return nullptr;
+}
+
+GVariant* RunFunction(WebKitWebPage* page, GVariant* parameters) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv})"))) return nullptr;
+  const char* body = nullptr;
+  GVariant* arguments = nullptr;
+  g_variant_get(parameters, "(&s@a{sv})", &body, &arguments);
+  std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned_arguments(arguments, &g_variant_unref);
+  // Deprecated for pages whose frames live in other processes, which this
+  // engine does not make; there is no other way to the top frame here.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* top = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(top, This().world));
+  if (!context) return nullptr;
+
+  std::string names;
+  std::vector<Owned<JSCValue>> values;
+  GVariantIter entries;
+  g_variant_iter_init(&entries, arguments);
+  const char* name = nullptr;
+  GVariant* value = nullptr;
+  while (g_variant_iter_next(&entries, "{&sv}", &name, &value)) {
+    std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned_value(value, &g_variant_unref);
+    JSCValue* script_value = ScriptValueOf(context.get(), value);
+    if (!IsArgumentName(name) || !script_value) {
+      if (script_value) g_object_unref(script_value);
+      return nullptr;
+    }
+    if (!names.empty()) names += ", ";
+    names += name;
+    values.emplace_back(script_value);
+  }
+  const std::string source = "(function (" + names + ") {\n" + body + "\n})";
+  Owned<JSCValue> function(jsc_context_evaluate(context.get(), source.c_str(), -1));
+  if (jsc_context_get_exception(context.get()) || !jsc_value_is_function(function.get())) {
+    jsc_context_clear_exception(context.get());
+    return nullptr;
+  }
+  std::vector<JSCValue*> call_arguments;
+  for (const auto& script_value : values) call_arguments.push_back(script_value.get());
+  Owned<JSCValue> result(jsc_value_function_callv(function.get(), call_arguments.size(), call_arguments.data()));
+  if (jsc_context_get_exception(context.get())) {
+    jsc_context_clear_exception(context.get());
+    return nullptr;
+  }
+  return ResultOf(result.get());
+}
+
+gboolean MessageFromBrowser(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), velnor::page_channel::kRunFunction) != 0) return FALSE;
+  GVariant* result = RunFunction(page, webkit_user_message_get_parameters(message));
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(velnor::page_channel::kFunctionResult, g_variant_new("(mv)", result)));
+  return TRUE;
+}
+
+void PageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(MessageFromBrowser), nullptr);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  This().extension = extension;
+  This().world = webkit_script_world_new_with_name(velnor::page_channel::kWorld);
+  g_signal_connect(extension, "page-created", G_CALLBACK(PageCreated), nullptr);
+  // The page's own world's window object is made before any of its scripts
+  // run, in every frame: the observer starts in the browser's world then.
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(StartObserver), nullptr);
+}
