@@ -113,8 +113,11 @@ void StartObserver(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, 
   Owned<JSCValue> send(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(SendReport),
                                               GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 1,
                                               JSC_TYPE_VALUE));
-  if (!jsc_value_is_function(observer.get())) return;
-  Owned<JSCValue> done(jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
+  if (jsc_value_is_function(observer.get())) {
+    Owned<JSCValue> started(jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
+  }
+  // Nothing of the observer's failing may reach the page.
+  jsc_context_clear_exception(context.get());
 }
 
 bool IsArgumentName(const char* name) {
@@ -161,6 +164,7 @@ GVariant* RunFunction(WebKitWebPage* page, GVariant* parameters) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* top = webkit_web_page_get_main_frame(page);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  if (!top) return nullptr;
   Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(top, This().world));
   if (!context) return nullptr;
 
