@@ -12,10 +12,10 @@
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/page_scripts.h"
-#include "webprocess/page_channel.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/web_context.h"
+#include "webprocess/page_channel.h"
 
 namespace velnor {
 namespace {
@@ -127,7 +127,8 @@ class TWebBrowser::Engine {
           TWebBrowser* browser = alive.get();
           if (!browser) return;
           std::string title;
-          if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_STRING)) title = g_variant_get_string(result, nullptr);
+          if (result && g_variant_is_of_type(result, G_VARIANT_TYPE_STRING))
+            title = g_variant_get_string(result, nullptr);
           browser->FinishWithTitle(generation, uri, title);
         });
         break;
@@ -583,7 +584,8 @@ void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageRes
         GVariant* value = nullptr;
         if (reply && g_strcmp0(webkit_user_message_get_name(reply.get()), page_channel::kFunctionResult) == 0) {
           GVariant* parameters = webkit_user_message_get_parameters(reply.get());
-          if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(mv)"))) g_variant_get(parameters, "(mv)", &value);
+          if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(mv)")))
+            g_variant_get(parameters, "(mv)", &value);
         }
         std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned(value, &g_variant_unref);
         if (*callback) (*callback)(value);

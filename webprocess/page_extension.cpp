@@ -97,8 +97,8 @@ GVariant* ReportOf(JSCValue* report) {
 void SendReport(JSCValue* report, gpointer page_id) {
   WebKitWebPage* page = webkit_web_extension_get_page(This().extension, GPOINTER_TO_SIZE(page_id));
   if (!page) return;
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(velnor::page_channel::kPageReport, ReportOf(report)),
-                                       nullptr, nullptr, nullptr);
+  WebKitUserMessage* message = webkit_user_message_new(velnor::page_channel::kPageReport, ReportOf(report));
+  webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
 }
 
 void StartObserver(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
