@@ -75,7 +75,10 @@ TEST_F(HostilePagesTest, PagesClosingThemselvesInALoopCloseOnlyTheirOwnTabs) {
   server.AddPage("/opens-closer", PageWithButton("opens", "window.open('/closer')"));
   Start();
   OpenBystander();
-  WeakRef<TWebbrowser> closer(Window().OpenTab(server.Url("/closer"), "")->Browser());
+  // The page may close itself while the tab is still being opened: the tab
+  // then comes back as none.
+  TTabSheet* opened = Window().OpenTab(server.Url("/closer"), "");
+  WeakRef<TWebbrowser> closer(opened ? opened->Browser() : nullptr);
   ASSERT_TRUE(RunUntil([&] { return !closer; }, "the page closing itself"));
   EXPECT_EQ(Window().Tabs().Count(), 2);
 
