@@ -56,6 +56,12 @@ struct GErrorDeleter {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
+struct GVariantDeleter {
+  void operator()(GVariant* v) const noexcept { g_variant_unref(v); }
+};
+// Holds one reference to a GVariant (one that is not floating).
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
+
 // Collects a GError out-parameter: `GErrorOut err; f(..., err.out());`
 class GErrorOut {
  public:

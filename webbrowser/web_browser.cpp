@@ -265,8 +265,8 @@ class TWebBrowser::Engine {
     return TRUE;
   }
 
+  // Entries of the wrong type, or a report that is no dictionary, read as absent.
   static void PageReport(GVariant* message, TWebBrowser* self) {
-    if (!message || !g_variant_is_of_type(message, G_VARIANT_TYPE_VARDICT)) return;
     const std::string kind = StringProperty(message, "kind").value_or("");
     WeakRef<TWebBrowser> alive(self);
     if (kind == "over") {
@@ -307,7 +307,6 @@ TWebBrowser::~TWebBrowser() {
   title_deadline_.disconnect();
   lost_load_.check.disconnect();
   if (document_) document_->Detach();
-  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
@@ -340,9 +339,8 @@ WebKitWebView* TWebBrowser::View() {
 
 void TWebBrowser::MakeUnrelatedView(const std::string& uri) {
   // The view that started the first web process, when it loads this very page.
-  if (std::optional<PageView> first = AdoptFirstView(uri)) {
-    content_ = std::move(first->content);
-    AttachView(G_OBJECT(first->view.get()));
+  if (GObjectRef<WebKitWebView> first = AdoptFirstView(uri)) {
+    AttachView(G_OBJECT(first.get()));
     adopted_uri_ = uri;
     // Its load counts as this control's first request: any other waits for it to start.
     requests_.Issue([] {}, true);
@@ -356,12 +354,10 @@ void TWebBrowser::MakeUnrelatedView(const std::string& uri) {
 }
 
 void TWebBrowser::MakeView(WebKitWebView* related) {
-  content_ = NewPageContent();
-  GObject* made = related
-                      ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                              SharedWebSettings(), "user-content-manager", content_.get(), nullptr))
-                      : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
-                                              SharedWebSettings(), "user-content-manager", content_.get(), nullptr));
+  GObject* made = related ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                                  SharedWebSettings(), nullptr))
+                          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
+                                                  SharedWebSettings(), nullptr));
   AttachView(made);
 }
 
@@ -558,13 +554,7 @@ WebKitUserMessage* RunFunctionMessage(const char* body, GVariant* arguments) {
 
 }  // namespace
 
-void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments) {
-  if (!view_) {
-    if (arguments) g_variant_unref(g_variant_ref_sink(arguments));
-    return;
-  }
-  webkit_web_view_send_message_to_page(view_, RunFunctionMessage(body, arguments), nullptr, nullptr, nullptr);
-}
+void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments) { RunPageFunction(body, arguments, {}); }
 
 void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageResult done) {
   if (!view_) {
@@ -587,7 +577,7 @@ void TWebBrowser::RunPageFunction(const char* body, GVariant* arguments, PageRes
           if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(mv)")))
             g_variant_get(parameters, "(mv)", &value);
         }
-        std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned(value, &g_variant_unref);
+        GVariantPtr owned(value);
         if (*callback) (*callback)(value);
       },
       pending.release());

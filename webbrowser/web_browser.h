@@ -167,7 +167,7 @@ class TWebBrowser : public Gtk::Box {
   void MakeView(WebKitWebView* related);
   // A view of its own web process, for a tab about to open `uri`.
   void MakeUnrelatedView(const std::string& uri);
-  // Makes `made` (a view on content_ that no control has yet) this control's view.
+  // Makes `made` (a view that no control has yet) this control's view.
   void AttachView(GObject* made);
   void NewDocument();
   void ReportTitle(const std::string& title);
@@ -216,7 +216,6 @@ class TWebBrowser : public Gtk::Box {
   int windows_since_gesture_ = 0;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
-  GObjectRef<WebKitUserContentManager> content_;
   RefPtr<TDocument> document_;
   std::unique_ptr<BrowserWindows> windows_;
   std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();

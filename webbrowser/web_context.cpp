@@ -216,10 +216,9 @@ EngineContext& Engine() {
 }
 
 // The view that starts the first web process. With an address, it loads
-// that page at once, with the page scripts, for the first tab to take over.
+// that page at once, for the first tab to take over.
 struct FirstView {
   GObjectRef<WebKitWebView> view;
-  GObjectRef<WebKitUserContentManager> content;
   std::string page;  // "" for a blank page
 };
 
@@ -279,18 +278,12 @@ void RememberPermission(const std::string& site, const std::string& kind, bool a
   PermissionAnswers()[{site, kind}] = allowed;
 }
 
-GObjectRef<WebKitUserContentManager> NewPageContent() {
-  return GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-}
-
 WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   FirstView& first = First();
   if (first.view) return nullptr;
   const bool loads_page = LoadsBeforeItsTab(first_page);
-  if (loads_page) first.content = NewPageContent();
-  // Without content of its own (null), the view makes an empty one.
-  GObject* made = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
-                                        SharedWebSettings(), "user-content-manager", first.content.get(), nullptr));
+  GObject* made = G_OBJECT(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings", SharedWebSettings(), nullptr));
   first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
   if (loads_page) {
     first.page = first_page;
@@ -301,15 +294,13 @@ WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   return first.view.get();
 }
 
-std::optional<PageView> AdoptFirstView(const std::string& uri) {
+GObjectRef<WebKitWebView> AdoptFirstView(const std::string& uri) {
   FirstView& first = First();
   if (!first.view || first.page.empty() || first.page != uri ||
       g_object_get_data(G_OBJECT(first.view.get()), kDecidedKey))
-    return std::nullopt;
+    return {};
   g_signal_handlers_disconnect_by_data(first.view.get(), &first);
-  PageView adopted{std::move(first.view), std::move(first.content)};
-  first = {};
-  return adopted;
+  return std::move(std::exchange(first, {}).view);
 }
 
 GObjectRef<WebKitWebView> TakeFirstWebProcess() {

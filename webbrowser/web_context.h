@@ -31,11 +31,6 @@ bool WebSandboxEnabled();
 // status bar and the About box); empty when they run inside it.
 std::string WebSandboxNotice();
 
-// A page view's own content manager. The browser's page observer is not in
-// it: the browser's extension in the web process runs it (see
-// webprocess/page_channel.h).
-GObjectRef<WebKitUserContentManager> NewPageContent();
-
 // Starts the first web process now, while the window is being built: a view
 // that nobody shows loads `first_page` (an http, https or file address, as
 // the engine is to load it), else a blank page. The tab that opens that same
@@ -44,15 +39,10 @@ GObjectRef<WebKitUserContentManager> NewPageContent();
 // and that page is never loaded there. Returns the view (borrowed), or null
 // when the first web process was started already.
 WebKitWebView* StartFirstWebProcess(const std::string& first_page = "");
-// A view with its content (see NewPageContent).
-struct PageView {
-  GObjectRef<WebKitWebView> view;
-  GObjectRef<WebKitUserContentManager> content;
-};
 // The first view, loading `uri`, for a tab to show; once, and only while
 // nothing of that load has reached the browser yet, so that the tab sees all
-// of it. The caller must not load `uri` again.
-std::optional<PageView> AdoptFirstView(const std::string& uri);
+// of it (empty otherwise). The caller must not load `uri` again.
+GObjectRef<WebKitWebView> AdoptFirstView(const std::string& uri);
 // The view that started the first web process, once; empty afterwards or
 // when none was started. A view made related to it runs in that process.
 GObjectRef<WebKitWebView> TakeFirstWebProcess();

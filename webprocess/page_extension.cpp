@@ -6,22 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/gobject_ref.h"
 #include "webprocess/page_channel.h"
 
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, GObjectUnref>;
-
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using OwnedText = std::unique_ptr<char, GFree>;
+using velnor::GCharPtr;
+using velnor::GObjectRef;
+using velnor::GVariantPtr;
 
 struct Extension {
   WebKitWebExtension* extension = nullptr;
@@ -79,11 +74,11 @@ GVariant* ReportOf(JSCValue* report) {
   if (jsc_value_is_object(report)) {
     char** names = jsc_value_object_enumerate_properties(report);
     for (char** name = names; name && *name; ++name) {
-      Owned<JSCValue> value(jsc_value_object_get_property(report, *name));
+      auto value = GObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(report, *name));
       if (jsc_value_is_boolean(value.get())) {
         g_variant_builder_add(&entries, "{sv}", *name, g_variant_new_boolean(jsc_value_to_boolean(value.get())));
       } else if (jsc_value_is_string(value.get())) {
-        OwnedText text(jsc_value_to_string(value.get()));
+        GCharPtr text(jsc_value_to_string(value.get()));
         g_variant_builder_add(&entries, "{sv}", *name, g_variant_new_string(text ? text.get() : ""));
       }
     }
@@ -107,14 +102,16 @@ void StartObserver(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, 
   // (it would delay the first page of a new process).
   const char* uri = webkit_frame_get_uri(frame);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
-  Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, This().world));
+  auto context =
+      GObjectRef<JSCContext>::Adopt(webkit_frame_get_js_context_for_script_world(frame, This().world));
   if (!context) return;
-  Owned<JSCValue> observer(jsc_context_evaluate(context.get(), kObserver, -1));
-  Owned<JSCValue> send(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(SendReport),
-                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 1,
-                                              JSC_TYPE_VALUE));
+  auto observer = GObjectRef<JSCValue>::Adopt(jsc_context_evaluate(context.get(), kObserver, -1));
+  auto send = GObjectRef<JSCValue>::Adopt(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(SendReport),
+                                                                 GSIZE_TO_POINTER(webkit_web_page_get_id(page)),
+                                                                 nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE));
   if (jsc_value_is_function(observer.get())) {
-    Owned<JSCValue> started(jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
+    auto started = GObjectRef<JSCValue>::Adopt(
+        jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
   }
   // Nothing of the observer's failing may reach the page.
   jsc_context_clear_exception(context.get());
@@ -145,7 +142,7 @@ JSCValue* ScriptValueOf(JSCContext* context, GVariant* value) {
 GVariant* ResultOf(JSCValue* result) {
   if (!result) return nullptr;
   if (jsc_value_is_string(result)) {
-    OwnedText text(jsc_value_to_string(result));
+    GCharPtr text(jsc_value_to_string(result));
     return g_variant_new_string(text ? text.get() : "");
   }
   if (jsc_value_is_number(result)) return g_variant_new_double(jsc_value_to_double(result));
@@ -158,42 +155,40 @@ GVariant* RunFunction(WebKitWebPage* page, GVariant* parameters) {
   const char* body = nullptr;
   GVariant* arguments = nullptr;
   g_variant_get(parameters, "(&s@a{sv})", &body, &arguments);
-  std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned_arguments(arguments, &g_variant_unref);
+  GVariantPtr owned_arguments(arguments);
   // Deprecated for pages whose frames live in other processes, which this
   // engine does not make; there is no other way to the top frame here.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* top = webkit_web_page_get_main_frame(page);
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!top) return nullptr;
-  Owned<JSCContext> context(webkit_frame_get_js_context_for_script_world(top, This().world));
+  auto context = GObjectRef<JSCContext>::Adopt(webkit_frame_get_js_context_for_script_world(top, This().world));
   if (!context) return nullptr;
 
   std::string names;
-  std::vector<Owned<JSCValue>> values;
+  std::vector<GObjectRef<JSCValue>> values;
   GVariantIter entries;
   g_variant_iter_init(&entries, arguments);
   const char* name = nullptr;
   GVariant* value = nullptr;
   while (g_variant_iter_next(&entries, "{&sv}", &name, &value)) {
-    std::unique_ptr<GVariant, decltype(&g_variant_unref)> owned_value(value, &g_variant_unref);
-    JSCValue* script_value = ScriptValueOf(context.get(), value);
-    if (!IsArgumentName(name) || !script_value) {
-      if (script_value) g_object_unref(script_value);
-      return nullptr;
-    }
+    GVariantPtr owned_value(value);
+    auto script_value = GObjectRef<JSCValue>::Adopt(ScriptValueOf(context.get(), value));
+    if (!IsArgumentName(name) || !script_value) return nullptr;
     if (!names.empty()) names += ", ";
     names += name;
-    values.emplace_back(script_value);
+    values.push_back(std::move(script_value));
   }
   const std::string source = "(function (" + names + ") {\n" + body + "\n})";
-  Owned<JSCValue> function(jsc_context_evaluate(context.get(), source.c_str(), -1));
+  auto function = GObjectRef<JSCValue>::Adopt(jsc_context_evaluate(context.get(), source.c_str(), -1));
   if (jsc_context_get_exception(context.get()) || !jsc_value_is_function(function.get())) {
     jsc_context_clear_exception(context.get());
     return nullptr;
   }
   std::vector<JSCValue*> call_arguments;
   for (const auto& script_value : values) call_arguments.push_back(script_value.get());
-  Owned<JSCValue> result(jsc_value_function_callv(function.get(), call_arguments.size(), call_arguments.data()));
+  auto result = GObjectRef<JSCValue>::Adopt(
+      jsc_value_function_callv(function.get(), call_arguments.size(), call_arguments.data()));
   if (jsc_context_get_exception(context.get())) {
     jsc_context_clear_exception(context.get());
     return nullptr;
