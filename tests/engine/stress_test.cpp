@@ -462,8 +462,9 @@ class StressTest : public MainWindowTest {
     ASSERT_NE(front, nullptr) << Replay();
     EXPECT_EQ(window.FFavoritesMenu->Webbrowser.get(), front) << Replay();
     // Keys pressed while the address box has the focus are the box's first
-    // (Ctrl+U there edits the text): an edit of the user's stays.
-    if (!window.CmbURL.get_entry()->has_focus()) {
+    // (Ctrl+U there edits the text): an edit of the user's stays, also while
+    // another window of the browser is the active one.
+    if (!window.CmbURL.get_entry()->is_focus()) {
       EXPECT_EQ(window.CmbURL.get_entry()->get_text(), front->DisplayAddress()) << Replay();
     }
     const bool back = front->HasView() && webkit_web_view_can_go_back(front->View());
