@@ -353,13 +353,7 @@ void TWebBrowser::MakeUnrelatedView(const std::string& uri) {
   MakeView(process_starter_.get());
 }
 
-void TWebBrowser::MakeView(WebKitWebView* related) {
-  GObject* made = related ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                                  SharedWebSettings(), nullptr))
-                          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
-                                                  SharedWebSettings(), nullptr));
-  AttachView(made);
-}
+void TWebBrowser::MakeView(WebKitWebView* related) { AttachView(NewPageView(related)); }
 
 void TWebBrowser::AttachView(GObject* made) {
   view_ = WEBKIT_WEB_VIEW(made);

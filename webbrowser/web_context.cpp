@@ -262,6 +262,13 @@ bool SetWebProcessMemoryLimit(unsigned limit_mib, double check_seconds) {
 }
 double WebProcessMemoryEndFactor() { return kEndProcessAbove; }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
+
+GObject* NewPageView(WebKitWebView* related) {
+  return related ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
+                                         SharedWebSettings(), nullptr))
+                 : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
+                                         SharedWebSettings(), nullptr));
+}
 bool WebSandboxEnabled() { return Engine().sandboxed; }
 
 std::string WebSandboxNotice() { return WebSandboxEnabled() ? "" : "网页在没有沙箱保护的情况下运行"; }
@@ -282,9 +289,7 @@ WebKitWebView* StartFirstWebProcess(const std::string& first_page) {
   FirstView& first = First();
   if (first.view) return nullptr;
   const bool loads_page = LoadsBeforeItsTab(first_page);
-  GObject* made = G_OBJECT(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings", SharedWebSettings(), nullptr));
-  first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(made)));
+  first.view = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(NewPageView())));
   if (loads_page) {
     first.page = first_page;
     g_signal_connect(first.view.get(), "decide-policy", G_CALLBACK(RefuseUnclaimed), &first);

@@ -17,6 +17,9 @@ namespace velnor {
 // exists (the engine refuses to change it later).
 WebKitWebContext* SharedWebContext();
 WebKitSettings* SharedWebSettings();
+// A new page view (floating) with the shared settings: in the web process of
+// `related` when given, else on the shared context.
+GObject* NewPageView(WebKitWebView* related = nullptr);
 
 // The memory a web process tries to stay under, in MiB (1024 unless set),
 // and how often it looks (every 30 s unless set); a process holding

@@ -2,6 +2,7 @@
 // one plain line.
 #include <gtest/gtest.h>
 
+#include "platform/gobject_ref.h"
 #include "webbrowser/crash_page.h"
 #include "webbrowser/page_text.h"
 
@@ -73,7 +74,8 @@ TEST(PageReportTest, EntriesAreReadOnlyWithTheirOwnType) {
   g_variant_builder_add(&entries, "{sv}", "top", g_variant_new_boolean(TRUE));
   g_variant_builder_add(&entries, "{sv}", "low", g_variant_new_boolean(FALSE));
   g_variant_builder_add(&entries, "{sv}", "count", g_variant_new_int32(3));
-  GVariant* report = g_variant_ref_sink(g_variant_builder_end(&entries));
+  const GVariantPtr owned_report(g_variant_ref_sink(g_variant_builder_end(&entries)));
+  GVariant* report = owned_report.get();
   EXPECT_EQ(StringProperty(report, "kind"), "over");
   EXPECT_EQ(StringProperty(report, "top"), std::nullopt);
   EXPECT_EQ(StringProperty(report, "missing"), std::nullopt);
@@ -82,12 +84,11 @@ TEST(PageReportTest, EntriesAreReadOnlyWithTheirOwnType) {
   EXPECT_FALSE(BoolProperty(report, "kind"));
   EXPECT_FALSE(BoolProperty(report, "count"));
   EXPECT_FALSE(BoolProperty(report, "missing"));
-  g_variant_unref(report);
-  GVariant* not_a_report = g_variant_ref_sink(g_variant_new_string("over"));
+  const GVariantPtr owned_other(g_variant_ref_sink(g_variant_new_string("over")));
+  GVariant* not_a_report = owned_other.get();
   EXPECT_EQ(StringProperty(not_a_report, "kind"), std::nullopt);
   EXPECT_FALSE(BoolProperty(not_a_report, "top"));
   EXPECT_EQ(StringProperty(nullptr, "kind"), std::nullopt);
-  g_variant_unref(not_a_report);
 }
 
 }  // namespace
