@@ -13,6 +13,8 @@ pages of the loopback server:
 Velnor runs with no home page set, as a user's first start does.
 """
 
+import glob
+import os
 import random
 import statistics
 import struct
@@ -93,6 +95,17 @@ def pages():
     return files
 
 
+def velnor_layout():
+    """bare_view's options for Velnor's layout of same-site tabs on this machine:
+    its sandbox, one web process per processor it may use up to four (the
+    browser's WebProcessesPerSite), and no GL where there is no graphics
+    processor. The processor quota of a control group is not looked at here."""
+    options = ["--sandbox", "--share-processes", str(min(4, max(1, len(os.sched_getaffinity(0)))))]
+    if not glob.glob("/dev/dri/renderD*"):
+        options.append("--paint-without-gl")
+    return options
+
+
 def run(ws, build, rounds):
     velnor = f"{build}/velnor"
     bare = f"{build}/bench/bare_view"
@@ -103,6 +116,11 @@ def run(ws, build, rounds):
     # sandbox, as Velnor runs them (one tab).
     reference = ("bare, sandbox on", [bare, "--sandbox"])
     reference_figures = {"start-up to first load": [], "1 tab memory": []}
+    # Also for reference only: the ten tabs in the bare program laid out as
+    # Velnor lays them out (see velnor_layout), which tells how much of the
+    # ten-tab figures is that layout and how much Velnor's own work.
+    layout = ("bare, Velnor's layout", [bare] + velnor_layout())
+    layout_figures = {"10 tabs: time to the 10th load": [], "10 tabs memory": [], "idle after 10 tabs": []}
     # Every reading by round, for the ratio within each round as well: there
     # both programs ran within about a minute of each other, so a slow spell
     # of the machine moves both of them.
@@ -122,9 +140,9 @@ def run(ws, build, rounds):
     for round_no in range(rounds + 1):
         counted = round_no > 0
         order = programs if round_no % 2 == 0 else list(reversed(programs))
-        for name, argv in order + [reference]:
+        for name, argv in order + [reference, layout]:
             for kind, addresses in (("1 tab", [small]), ("10 tabs", tabs)):
-                if name == reference[0] and kind != "1 tab":
+                if (name == reference[0] and kind != "1 tab") or (name == layout[0] and kind != "10 tabs"):
                     continue
                 program = ws.start(argv + addresses)
                 try:
@@ -146,6 +164,10 @@ def run(ws, build, rounds):
                     if name == reference[0]:
                         reference_figures["start-up to first load"].append(seconds)
                         reference_figures["1 tab memory"].append(pss_mb)
+                    elif name == layout[0]:
+                        layout_figures["10 tabs: time to the 10th load"].append(seconds)
+                        layout_figures["10 tabs memory"].append(pss_mb)
+                        layout_figures["idle after 10 tabs"].append(sum(idle_by_process.values()))
                     elif kind == "1 tab":
                         record(name, "start-up to first load", round_no, seconds)
                         record(name, "1 tab memory", round_no, pss_mb)
@@ -153,6 +175,7 @@ def run(ws, build, rounds):
                         record(name, "10 tabs: time to the 10th load", round_no, seconds)
                         record(name, "10 tabs memory", round_no, pss_mb)
                         record(name, "idle after 10 tabs", round_no, sum(idle_by_process.values()))
+                    if kind == "10 tabs":
                         idle_shapes[name] = [(after_tree[pid][4], idle_by_process[pid] * 1000)
                                              for pid in sorted(after_tree, key=lambda p: after_tree[p][2])]
                 except RuntimeError as e:
@@ -194,6 +217,14 @@ def run(ws, build, rounds):
             ratio = statistics.median(figures["velnor"][key]) / statistics.median(values)
             say(f"   for reference: {key}, bare with the sandbox on {statistics.median(values):.2f} {units[key]}, "
                 f"velnor / that {ratio:.2f}")
+    for key, values in layout_figures.items():
+        if values and figures["velnor"][key] and figures["bare"][key]:
+            that, bare_median = statistics.median(values), statistics.median(figures["bare"][key])
+            digits = 3 if key == "idle after 10 tabs" else 2
+            ratios = (f"that / bare {that / bare_median:.2f}, velnor / that "
+                      f"{statistics.median(figures['velnor'][key]) / that:.2f}" if that and bare_median else "")
+            say(f"   for reference: {key}, bare in Velnor's layout ({' '.join(layout[1][1:])}) "
+                f"{that:.{digits}f} {units[key]}: {ratios}")
     say("   ratio within each round (median of the round's runs), and their median:")
     for key in TARGETS:
         mine, base = by_round["velnor"][key], by_round["bare"][key]
