@@ -33,17 +33,20 @@ struct Pages {
   std::size_t processes = 0;           // 0: a web process per view
   std::vector<WebKitWebView*> views;   // owned by their window
   std::vector<bool> complete;
-  std::vector<std::string> addresses;  // by view
+  std::vector<std::string> addresses;  // by view, all given before the first view
   std::vector<bool> reloaded;          // by view: its dropped load was given again
   bool reported = false;
 };
+
+std::size_t IndexOf(const Pages& pages, WebKitWebView* view) {
+  return static_cast<std::size_t>(std::find(pages.views.begin(), pages.views.end(), view) - pages.views.begin());
+}
 
 void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* pages = static_cast<Pages*>(data);
   // A load replaced by a newer one finishes too; only the last one counts.
   if (event != WEBKIT_LOAD_FINISHED || webkit_web_view_is_loading(view)) return;
-  for (std::size_t i = 0; i < pages->views.size(); ++i)
-    if (pages->views[i] == view) pages->complete[i] = true;
+  pages->complete[IndexOf(*pages, view)] = true;
   if (pages->reported) return;
   for (bool done : pages->complete)
     if (!done) return;
@@ -59,13 +62,11 @@ void IsLoadingChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto* pages = static_cast<Pages*>(data);
   const char* shown = webkit_web_view_get_uri(view);
   if (webkit_web_view_is_loading(view) || (shown && *shown)) return;
-  for (std::size_t i = 0; i < pages->views.size(); ++i)
-    if (pages->views[i] == view && !pages->complete[i] && !pages->reloaded[i] && i < pages->addresses.size()) {
-      pages->reloaded[i] = true;  // once, as Velnor does
-      std::fprintf(stderr, "bare_view: the engine dropped the load of %s; loading it again\n",
-                   pages->addresses[i].c_str());
-      webkit_web_view_load_uri(view, pages->addresses[i].c_str());
-    }
+  const std::size_t i = IndexOf(*pages, view);
+  if (pages->complete[i] || pages->reloaded[i]) return;
+  pages->reloaded[i] = true;  // once, as Velnor does
+  std::fprintf(stderr, "bare_view: the engine dropped the load of %s; loading it again\n", pages->addresses[i].c_str());
+  webkit_web_view_load_uri(view, pages->addresses[i].c_str());
 }
 
 WebKitWebView* NewView(Pages& pages) {
