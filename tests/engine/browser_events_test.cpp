@@ -107,11 +107,11 @@ TEST_F(MainWindowTest, HoveringShowsTheRawLinkOrImageAndCompletionClearsTheStatu
   RunUntil([&] { return CurrentDocument == Window().WebBrowser1->Document(); }, "the handler on the page");
   EXPECT_EQ(Window().StatusBar1.PanelText(), "");  // cleared when the page completed
   GtkWidget* view = GTK_WIDGET(Window().WebBrowser1->View());
-  HoverUntil(view, 60, 50, 60, 250, [&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; },
+  HoverUntil(OnScreen(view, 60, 50), OnScreen(view, 60, 250), [&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; },
              "the raw href");
-  HoverUntil(view, 60, 150, 60, 250, [&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; },
+  HoverUntil(OnScreen(view, 60, 150), OnScreen(view, 60, 250), [&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; },
              "the raw src");
-  MoveMouse(view, 60, 250);
+  MovePointer(OnScreen(view, 60, 250));
   RunFor(std::chrono::milliseconds(200));
   EXPECT_EQ(Window().StatusBar1.PanelText(), "SRC : images/p.png");  // other elements leave the text
 }
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, ALinkToANewWindowOpensATabAfterTheActiveOneWithTheContent
   Window().OpenTab(server.Url("/title?t=after"), "after");
   Window().PageControl.set_current_page(2);
   TWebbrowser* opener = BrowserOfTab(2);
-  Click(GTK_WIDGET(opener->View()), 60, 50);
+  Click(OnScreen(GTK_WIDGET(opener->View()), 60, 50));
   RunUntil([&] { return Window().Tabs().Count() == 5; }, "the new tab");
   EXPECT_EQ(Window().PageControl.get_current_page(), 3);
   TWebbrowser* popped = BrowserOfTab(3);
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
   EXPECT_EQ(Window().Tabs().Count(), 2);
   std::vector<WeakRef<TWebBrowser>> opened;
   BrowserOfTab(1)->OnNewWindow2.connect([&](TWebBrowser&, TWebBrowser*& made, bool&) { opened.emplace_back(made); });
-  Click(GTK_WIDGET(BrowserOfTab(1)->View()), 60, 50);
+  Click(OnScreen(GTK_WIDGET(BrowserOfTab(1)->View()), 60, 50));
   // Each self-closing window closed its own tab and no other; the tab strip
   // and its rules still agree, and the browser goes on working.
   RunUntil([&] { return !opened.empty() && std::none_of(opened.begin(), opened.end(), [](auto& tab) { return bool(tab); }); },

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, F5RefreshesTheActiveBrowserAndTheKeyGoesOn) {
   Window().CmbURL.get_entry()->grab_focus();
   EXPECT_FALSE(Window().FormShortCut(GDK_KEY_F5));
   RunUntil([&] { return server.Hits("/title") > before; }, "the refresh");
-  PressKey(GTK_WIDGET(Window().gobj()), GDK_KEY_F5);
+  PressKey(GDK_KEY_F5);
   RunUntil([&] { return server.Hits("/title") > before + 1; }, "the refresh from the key");
 }
 
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, F1DoesNotOpenTheDemonstrationPage) {
   Start();
   bool opened = false;
   Window().MnDemo.signal_activate().connect([&] { opened = true; });
-  PressKey(GTK_WIDGET(Window().gobj()), GDK_KEY_F1);
+  PressKey(GDK_KEY_F1);
   RunFor(std::chrono::milliseconds(100));
   EXPECT_FALSE(opened);
 }

@@ -42,7 +42,7 @@ TEST_F(DownloadsTest, ALinkWithADownloadAttributeGetsAFreeNameAndProgressAsTheFi
   server.AddPage("/page", std::string("<body style='margin:0'><a download href='/report.bin' ") + kLinkStyle +
                               ">get</a></body>");
   harness.Load(server.Url("/page"));
-  Click(GTK_WIDGET(harness.Browser().View()), 60, 50);
+  Click(OnScreen(GTK_WIDGET(harness.Browser().View()), 60, 50));
   RunUntil([&] { return Said("下载完成"); }, "the download to finish");
   EXPECT_TRUE(Said("正在下载 report (2).bin"));
   EXPECT_EQ(fs::file_size(folder / "report (2).bin"), 300000u);
@@ -114,7 +114,7 @@ TEST_F(DownloadsTest, APageCannotStartASecondDownloadWithoutTheUser) {
   RunUntil([&] { return fs::exists(folder / "one.bin") && fs::file_size(folder / "one.bin") == 5; }, "the first");
   EXPECT_FALSE(fs::exists(folder / "two.bin"));
   // A click of the user's allows the next one.
-  Click(GTK_WIDGET(harness.Browser().View()), 60, 60);
+  Click(OnScreen(GTK_WIDGET(harness.Browser().View()), 60, 60));
   RunUntil([&] { return fs::exists(folder / "two.bin") && fs::file_size(folder / "two.bin") == 6; }, "the clicked one");
 }
 

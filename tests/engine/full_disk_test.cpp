@@ -153,7 +153,7 @@ TEST_F(FullDiskTest, EverySaveThatFailsSaysSoInChineseAndLeavesWhatWasSavedWhole
   // A download: the downloads window says the disk is full.
   TWebbrowser* page = Window().CurrentBrowser();
   ASSERT_TRUE(WaitIdle(page, "the typed page"));
-  Click(GTK_WIDGET(page->View()), 50, 30);
+  Click(OnScreen(GTK_WIDGET(page->View()), 50, 30));
   ASSERT_TRUE(RunUntil([&] { return Window().HasDownloadsWindow() && !Window().Downloads().Rows().empty(); },
                        "the downloads window"));
   const DownloadsWindow::Row& row = *Window().Downloads().Rows().front();

@@ -57,7 +57,7 @@ TEST_F(HostilePagesTest, WindowOpenInALoopOpensNothingByItselfAndOneTabPerClick)
   TWebbrowser* opener = OpenHostile("/opener");
   Evaluate(opener, "1");  // a round trip while the page keeps trying
   EXPECT_EQ(Window().Tabs().Count(), 3);
-  Click(GTK_WIDGET(opener->View()), 50, 40);
+  Click(OnScreen(GTK_WIDGET(opener->View()), 50, 40));
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 4 && !Window().CurrentBrowser()->Busy(); },
                        "the click's window"));
   Evaluate(Window().CurrentBrowser(), "1");
@@ -84,7 +84,7 @@ TEST_F(HostilePagesTest, PagesClosingThemselvesInALoopCloseOnlyTheirOwnTabs) {
 
   TWebbrowser* opener = OpenHostile("/opens-closer");
   for (int round = 0; round < 3; ++round) {
-    Click(GTK_WIDGET(opener->View()), 50, 40);
+    Click(OnScreen(GTK_WIDGET(opener->View()), 50, 40));
     ASSERT_TRUE(RunUntil([&] { return server.Hits("/closer") == round + 2 && Window().Tabs().Count() == 3; },
                          "the opened window to close itself again"));
   }
@@ -134,7 +134,7 @@ TEST_F(HostilePagesTest, TitlesAndLinksWithMarkupBreaksAndDirectionOverridesShow
         return !found.empty() && found.front().title == plain;
       },
       "the visit with its title as one plain line"));
-  HoverUntil(GTK_WIDGET(tricky->View()), 50, 50, 50, 250,
+  HoverUntil(OnScreen(GTK_WIDGET(tricky->View()), 50, 50), OnScreen(GTK_WIDGET(tricky->View()), 50, 250),
              [&] { return Window().StatusBar1.PanelText() == "x ygpj.exe"; }, "the link's address as one line");
   ExpectBystanderUntouchedAndBrowserAnswers();
 }
@@ -175,7 +175,7 @@ TEST_F(HostilePagesTest, OtherProgramsAddressesInALoopStartAtMostOneProgramPerCl
   std::vector<std::string> started;
   page->SetOpenElsewhere([&](const std::string& uri) { started.push_back(uri); });
   for (int click = 1; click <= 2; ++click) {
-    Click(GTK_WIDGET(page->View()), 50, 40);
+    Click(OnScreen(GTK_WIDGET(page->View()), 50, 40));
     ASSERT_TRUE(RunUntil([&] { return started.size() == static_cast<std::size_t>(click); }, "the click's program"));
     Evaluate(page, "1");  // a round trip after the rest of the loop
     EXPECT_EQ(started.size(), static_cast<std::size_t>(click));

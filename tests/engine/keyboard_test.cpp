@@ -22,7 +22,6 @@ TEST_F(KeyboardTest, TabKeysMoveCloseReopenAndOpenTabs) {
   Window().OpenTabs({a, b});
   WaitIdle(BrowserOfTab(1), "page a");
   WaitIdle(BrowserOfTab(2), "page b");
-  GtkWidget* window = GTK_WIDGET(Window().gobj());
   struct Step {
     guint keyval;
     unsigned modifiers;
@@ -38,7 +37,7 @@ TEST_F(KeyboardTest, TabKeysMoveCloseReopenAndOpenTabs) {
   // A key typed while a page has the focus reaches the window once the page
   // has said it does not want it: waited for.
   const auto press = [&](guint keyval, unsigned modifiers, int active_after, int count_after) {
-    PressKey(window, keyval, static_cast<GdkModifierType>(modifiers));
+    PressKey(keyval, static_cast<GdkModifierType>(modifiers));
     EXPECT_TRUE(RunUntil(
         [&] { return Window().Tabs().ActiveIndex() == active_after && Window().Tabs().Count() == count_after; },
         std::string("the window to act on ") + gdk_keyval_name(keyval)));
@@ -51,7 +50,7 @@ TEST_F(KeyboardTest, TabKeysMoveCloseReopenAndOpenTabs) {
 
   // Ctrl+W on the first tab keeps it, blank.
   press(GDK_KEY_1, kAlt, 0, 3);
-  PressKey(window, GDK_KEY_w, kCtrl);
+  PressKey(GDK_KEY_w, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return BrowserOfTab(0)->DisplayAddress() == "about:blank"; }, "the first tab to go blank"));
   EXPECT_EQ(Window().Tabs().Count(), 3);
 
@@ -66,9 +65,8 @@ TEST_F(KeyboardTest, ZoomKeysZoomThePageInFrontAndItsSiteKeepsTheLevel) {
   Window().OpenTabs({a});
   TWebbrowser* first = BrowserOfTab(1);
   WaitIdle(first, "page a");
-  GtkWidget* window = GTK_WIDGET(Window().gobj());
   const auto zoom_to = [&](guint keyval, unsigned modifiers, TWebbrowser* browser, double level) {
-    PressKey(window, keyval, static_cast<GdkModifierType>(modifiers));
+    PressKey(keyval, static_cast<GdkModifierType>(modifiers));
     EXPECT_TRUE(RunUntil([&] { return Window().ZoomOf(*browser) == level; },
                          std::string("the zoom after ") + gdk_keyval_name(keyval)));
   };
@@ -100,14 +98,14 @@ TEST_F(KeyboardTest, APageThatUsesAKeyKeepsItAndTheWindowTakesTheOthers) {
   WaitIdle(page, "the page with keys");
   gtk_widget_grab_focus(GTK_WIDGET(page->View()));
   ASSERT_TRUE(RunUntil([&] { return Evaluate(page, "document.activeElement.id") == "box"; }, "the field to have focus"));
-  PressKey(GTK_WIDGET(page->View()), GDK_KEY_l, kCtrl);
+  PressKey(GDK_KEY_l, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "window.seen.join()") == "l"; }, "the page to get Ctrl+L"));
   EXPECT_FALSE(Window().CmbURL.get_entry()->is_focus()) << "the page used the key; the window must not";
   // A key the page does not use comes back to the window.
-  PressKey(GTK_WIDGET(page->View()), GDK_KEY_equal, kCtrl);
+  PressKey(GDK_KEY_equal, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return Window().ZoomOf(*page) > 1.0; }, "the window to take Ctrl+="));
   // The tab keys are the browser's, whatever the page does.
-  PressKey(GTK_WIDGET(page->View()), GDK_KEY_Tab, kCtrl);
+  PressKey(GDK_KEY_Tab, kCtrl);
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 0);
 }
 

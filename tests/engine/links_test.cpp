@@ -65,7 +65,7 @@ TEST_F(LinksTest, AMiddleClickOrCtrlClickOpensTheLinkInATabBehindAndShiftBringsI
   GtkWidget* view = GTK_WIDGET(page->View());
   const std::string box_before = Window().CmbURL.get_entry()->get_text();
 
-  Click(view, 50, 30, 2);
+  Click(OnScreen(view, 50, 30), 2);
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 4; }, "the middle click's tab"));
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 1) << "the tab opens behind";
   EXPECT_EQ(BrowserOfTab(2)->DisplayAddress(), server.Url("/title?t=one")) << "right after its page's tab";
@@ -73,12 +73,12 @@ TEST_F(LinksTest, AMiddleClickOrCtrlClickOpensTheLinkInATabBehindAndShiftBringsI
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), box_before);
   EXPECT_TRUE(gtk_widget_is_focus(view));
 
-  Click(view, 50, 90, 1, GDK_CONTROL_MASK);
+  Click(OnScreen(view, 50, 90), 1, GDK_CONTROL_MASK);
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 5; }, "the Ctrl+click's tab"));
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 1);
   EXPECT_EQ(BrowserOfTab(2)->DisplayAddress(), server.Url("/title?t=two"));
 
-  Click(view, 50, 150, 1, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+  Click(OnScreen(view, 50, 150), 1, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 6; }, "the Ctrl+Shift+click's tab"));
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 2);
   EXPECT_EQ(BrowserOfTab(2)->DisplayAddress(), server.Url("/title?t=three"));
@@ -94,7 +94,7 @@ TEST_F(LinksTest, TheDownloadsWindowListsADownloadWithItsNameSizeAndButtons) {
   Window().OpenTabs({server.Url("/get")});
   TWebbrowser* page = BrowserOfTab(1);
   WaitIdle(page, "the page");
-  Click(GTK_WIDGET(page->View()), 50, 30);
+  Click(OnScreen(GTK_WIDGET(page->View()), 50, 30));
   ASSERT_TRUE(RunUntil([&] { return Window().HasDownloadsWindow() && !Window().Downloads().Rows().empty(); },
                        "the downloads window"));
   DownloadsWindow& downloads = Window().Downloads();

@@ -120,7 +120,7 @@ TEST_F(PageRequestsTest, OtherProgramsLinksOpenOncePerClickAndNeverByThemselves)
   std::vector<std::string> opened;
   page->SetOpenElsewhere([&](const std::string& uri) { opened.push_back(uri); });
 
-  Click(GTK_WIDGET(page->View()), 50, 40);
+  Click(OnScreen(GTK_WIDGET(page->View()), 50, 40));
   ASSERT_TRUE(RunUntil([&] { return opened.size() == 1; }, "the mail program"));
   EXPECT_EQ(opened[0], "mailto:someone@example.com");
   // Without a click nothing opens, however often the page tries.

@@ -163,7 +163,7 @@ class StressTest : public MainWindowTest {
 
   GtkWidget* MainWidget() { return GTK_WIDGET(Window().gobj()); }
 
-  void Key(guint keyval, unsigned modifiers) { PressKey(MainWidget(), keyval, static_cast<GdkModifierType>(modifiers)); }
+  void Key(guint keyval, unsigned modifiers) { PressKey(keyval, static_cast<GdkModifierType>(modifiers)); }
 
   // A press on the tab strip at `x_from_right` pixels left of the tab's
   // right edge (or `x_from_left` right of its left edge when positive).
@@ -173,7 +173,7 @@ class StressTest : public MainWindowTest {
     const Gdk::Rectangle tab = Window().TabRect(index);
     if (tab.get_width() < 40) return false;
     const int x = x_from_left > 0 ? tab.get_x() + x_from_left : tab.get_x() + tab.get_width() - x_from_right;
-    Click(GTK_WIDGET(Window().PageControl.gobj()), x, tab.get_y() + tab.get_height() / 2, button);
+    Click(OnScreen(Window().PageControl, x, tab.get_y() + tab.get_height() / 2), button);
     return true;
   }
 
@@ -338,7 +338,7 @@ class StressTest : public MainWindowTest {
         TWebbrowser* front = Window().CurrentBrowser();
         Log(number, "click in the page");
         if (front && front->HasView() && gtk_widget_get_mapped(GTK_WIDGET(front->View())))
-          Click(GTK_WIDGET(front->View()), 60, 50);
+          Click(OnScreen(GTK_WIDGET(front->View()), 60, 50));
         break;
       }
     }

@@ -306,7 +306,7 @@ class TabStripTest : public MainWindowTest {
     Window().OpenTab(server.Url("/title?t=three"), "three");
     RunUntil([&] { return Window().TabRect(3).get_width() > 20; }, "the tabs to be laid out");
   }
-  void PressOnStrip(int x, int y, unsigned button = 1) { Click(GTK_WIDGET(Window().PageControl.gobj()), x, y, button); }
+  void PressOnStrip(int x, int y, unsigned button = 1) { Click(OnScreen(Window().PageControl, x, y), button); }
 };
 
 TEST_F(TabStripTest, EveryPageTabReadsItsCaptionToAssistiveTechnology) {
@@ -366,7 +366,7 @@ TEST_F(TabStripTest, ADoubleClickClosesTheOneTabItLandsOn) {
   OpenThree();
   TWebbrowser* front = BrowserOfTab(3);
   const Gdk::Rectangle tab = Window().TabRect(2);
-  DoubleClick(GTK_WIDGET(Window().PageControl.gobj()), tab.get_x() + 5, tab.get_y() + tab.get_height() / 2);
+  DoubleClick(OnScreen(Window().PageControl, tab.get_x() + 5, tab.get_y() + tab.get_height() / 2));
   EXPECT_EQ(Window().Tabs().Count(), 3);
   EXPECT_EQ(TabCaption(2), "three   ");
   // Its first press selected the tab; the one before it comes to the front.
@@ -375,8 +375,8 @@ TEST_F(TabStripTest, ADoubleClickClosesTheOneTabItLandsOn) {
 
   // Starting in a close zone: the first press closes, the double click adds nothing.
   const Gdk::Rectangle zone = Window().TabRect(1);
-  DoubleClick(GTK_WIDGET(Window().PageControl.gobj()), zone.get_x() + zone.get_width() - 8,
-              zone.get_y() + zone.get_height() / 2);
+  DoubleClick(OnScreen(Window().PageControl, zone.get_x() + zone.get_width() - 8,
+              zone.get_y() + zone.get_height() / 2));
   EXPECT_EQ(Window().Tabs().Count(), 2);
   EXPECT_EQ(TabCaption(1), "three   ");
 }

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -57,7 +58,9 @@ TEST_F(WBFuncsTest, EveryOperationOnANullBrowserOrOneWithoutADocumentDoesNothing
     // window of its own came up.
     EXPECT_FALSE(harness.Browser().HasView()) << op.name;
     EXPECT_EQ(harness.Browser().Document(), nullptr) << op.name;
-    EXPECT_EQ(Gtk::Window::list_toplevels().size(), 1u) << op.name;
+    const auto toplevels = Gtk::Window::list_toplevels();
+    EXPECT_EQ(std::count_if(toplevels.begin(), toplevels.end(), [](Gtk::Window* w) { return w->get_visible(); }), 1)
+        << op.name;
   }
 }
 
@@ -65,7 +68,7 @@ TEST_F(WBFuncsTest, RefreshReloadsCompletelyOnlyWithCtrlHeld) {
   harness.Load(server.Url("/title?t=r"));
   const auto reload = [&](GdkModifierType state) {
     const int before = server.Hits("/title");
-    DuringEvent(state, [&] { WBRefresh(harness.BrowserPtr()); });
+    WithHeld(state, [&] { WBRefresh(harness.BrowserPtr()); });
     RunUntil([&] { return server.Hits("/title") > before; }, "the reload to reach the server");
     harness.WaitForTopComplete(harness.Events().top_complete + 1);
     return server.LastRequestHeader("/title", "Cache-Control") + "|" + server.LastRequestHeader("/title", "Pragma");

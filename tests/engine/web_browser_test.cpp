@@ -311,9 +311,9 @@ TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "A raw/target?x=1 -"), 0);
 
   GtkWidget* view = GTK_WIDGET(harness.Browser().View());
-  HoverUntil(view, 50, 50, 50, 250, [&] { return !seen.empty() && seen.back() == "A raw/target?x=1 -"; },
+  HoverUntil(OnScreen(view, 50, 50), OnScreen(view, 50, 250), [&] { return !seen.empty() && seen.back() == "A raw/target?x=1 -"; },
              "the mouse-over on the link");
-  HoverUntil(view, 50, 150, 50, 250, [&] { return seen.back() == "IMG - pic.png"; }, "the mouse-over on the image");
+  HoverUntil(OnScreen(view, 50, 150), OnScreen(view, 50, 250), [&] { return seen.back() == "IMG - pic.png"; }, "the mouse-over on the image");
 }
 
 TEST_F(WebBrowserTest, ASecondDocumentDropsTheFirstsSink) {
