@@ -93,7 +93,10 @@ void TfrmMyBrowser::WebBrowser1TitleChange(TWebBrowser& sender, const std::strin
     auto* browser = dynamic_cast<TWebbrowser*>(&sender);
     if (!browser) return;
     browser->FTitle = title;
-    if (TTabSheet* sheet = SheetOf(*browser)) sheet->SetCaption(TabCaptionFromTitle(title));
+    if (TTabSheet* sheet = SheetOf(*browser)) {
+      sheet->SetTitle(title);
+      sheet->SetCaption(TabCaptionFromTitle(title));
+    }
     if (!IsFront(*browser)) return;
     SetCaption(FormatMainCaption(title, CaptionTable.ProductName, AppVersion));
     CurrentPageTitle = title;

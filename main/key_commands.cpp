@@ -37,11 +37,11 @@ bool TfrmMyBrowser::KeyPressed(GdkEventKey* key) {
 
 void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
   TWebbrowser* front = CurrentBrowser();
-  const int count = tabs_.Count();
+  const int count = PageTabs.Count();
   switch (bound.command) {
     case KeyCommand::kNewTab: OpenNewTab(TWebBrowser::HomeAddress(), true); break;
     case KeyCommand::kCloseTab:
-      if (TTabSheet* sheet = tabs_.Active()) CloseTab(*sheet);
+      if (TTabSheet* sheet = PageTabs.Active()) CloseTab(*sheet);
       break;
     case KeyCommand::kReopenClosedTab:
       if (!closed_tabs_.empty()) {
@@ -50,8 +50,8 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
         OpenNewTab(address, false);
       }
       break;
-    case KeyCommand::kNextTab: ShowTab((tabs_.ActiveIndex() + 1) % count); break;
-    case KeyCommand::kPreviousTab: ShowTab((tabs_.ActiveIndex() + count - 1) % count); break;
+    case KeyCommand::kNextTab: ShowTab((PageTabs.ActiveIndex() + 1) % count); break;
+    case KeyCommand::kPreviousTab: ShowTab((PageTabs.ActiveIndex() + count - 1) % count); break;
     case KeyCommand::kTabNumber:
       if (bound.number <= count) ShowTab(bound.number - 1);
       break;
@@ -92,15 +92,15 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
 }
 
 void TfrmMyBrowser::ShowTab(int index) {
-  if (index < 0 || index >= tabs_.Count() || index == tabs_.ActiveIndex()) return;
+  if (index < 0 || index >= PageTabs.Count() || index == PageTabs.ActiveIndex()) return;
   ActivatePage(index);
   PageControlChange();
 }
 
 TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_address) {
-  TTabSheet* sheet = AddTab(tabs_.ActiveIndex(), address, address);
+  TTabSheet* sheet = AddTab(PageTabs.ActiveIndex(), address, address);
   if (!sheet) return nullptr;
-  ActivatePage(tabs_.IndexOf(sheet));
+  ActivatePage(PageTabs.IndexOf(sheet));
   ShowFrontTab(true);
   if (TWebbrowser* browser = sheet->Browser(); browser && !IsBlankAddress(address)) browser->Navigate(address);
   if (focus_address) {
@@ -112,11 +112,11 @@ TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_addr
 
 void TfrmMyBrowser::OpenLinkInNewTab(TWebBrowser& sender, const std::string& uri, bool to_front) {
   TTabSheet* from = SheetOf(sender);
-  TTabSheet* sheet = AddTab(from ? tabs_.IndexOf(from) : tabs_.ActiveIndex(), uri, uri);
+  TTabSheet* sheet = AddTab(from ? PageTabs.IndexOf(from) : PageTabs.ActiveIndex(), uri, uri);
   if (!sheet) return;
   WeakRef<TWebbrowser> opened(sheet->Browser());
   if (to_front) {
-    ActivatePage(tabs_.IndexOf(sheet));
+    ActivatePage(PageTabs.IndexOf(sheet));
     ShowFrontTab(true);
   }
   if (TWebbrowser* browser = opened.get()) browser->Navigate(uri);
@@ -143,8 +143,8 @@ void TfrmMyBrowser::Zoom(TWebbrowser& browser, int steps) {
   webkit_web_view_set_zoom_level(view, level);
   site_zoom_.Set(ZoomSiteOf(browser.LocationURL()), level);
   // Other tabs of the site follow.
-  for (int i = 0; i < tabs_.Count(); ++i)
-    if (TWebbrowser* other = tabs_.At(i) ? tabs_.At(i)->Browser() : nullptr; other && other != &browser)
+  for (int i = 0; i < PageTabs.Count(); ++i)
+    if (TWebbrowser* other = PageTabs.At(i) ? PageTabs.At(i)->Browser() : nullptr; other && other != &browser)
       ApplySiteZoom(*other);
   if (!IsFront(browser)) return;
   StatusBar1.SetPanelText("缩放：" + ZoomPercent(level));

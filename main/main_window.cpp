@@ -165,11 +165,7 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
   BuildLayout();
   BuildMenus();
   LoadGlyphs();
-  // Showing the pages makes the notebook pick its first page; that is no
-  // switch of the user's.
-  switching_from_code_ = true;
   show_all_children();
-  switching_from_code_ = false;
   maximize();
   BindToolBarMenu();
 
@@ -189,8 +185,6 @@ TfrmMyBrowser::~TfrmMyBrowser() {
   FormDestroy();
   // Before the menu it fills and the pages it points into.
   FFavoritesMenu.reset();
-  // The notebook switches pages as they go with it; none of that is the user's.
-  switching_from_code_ = true;
   if (frmMyBrowser == this) frmMyBrowser = nullptr;
 }
 
@@ -253,23 +247,14 @@ void TfrmMyBrowser::BuildLayout() {
   root_.pack_start(SbURL, Gtk::PACK_SHRINK);
 
   // Client area: the tab strip with the designed first page.
-  PageControl.get_style_context()->add_class("velnor-tabs");
-  PageControl.set_scrollable(true);
-  PageControl.set_show_border(false);
-  PageControl.add_events(Gdk::BUTTON_PRESS_MASK);
   SbMain.pack_start(PageControl, Gtk::PACK_EXPAND_WIDGET);
   root_.pack_start(SbMain, Gtk::PACK_EXPAND_WIDGET);
   root_.pack_start(StatusBar1, Gtk::PACK_SHRINK);
   StatusBar1.SetNotice(WebSandboxNotice());
 
-  TabSheet1 = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
+  TabSheet1 = &PageTabs.AddFirst();
   WebBrowser1 = Gtk::make_managed<TWebbrowser>(*this);
   TabSheet1->pack_start(*WebBrowser1, Gtk::PACK_EXPAND_WIDGET);
-  tabs_.AddFirst(TabSheet1);
-  switching_from_code_ = true;
-  PageControl.append_page(*TabSheet1, MakeTabLabel(*TabSheet1));
-  switching_from_code_ = false;
-  NamePageTab(*TabSheet1);
   ConnectBrowser(*WebBrowser1);
   WebBrowser1->set_has_tooltip(true);
 
@@ -295,17 +280,6 @@ void TfrmMyBrowser::BuildLayout() {
       [this](GdkEventKey* key) { return edSearchAndHighlightKeyDown(key->keyval); }, false);
   btnSearchAndHighlight.signal_clicked().connect([this] { btnSearchAndHighlightClick(); });
 
-  // Tabs: user switches, presses on the strip, the popup menu.
-  // After the notebook has switched, so the new page is the current one.
-  PageControl.signal_switch_page().connect(
-      [this](Gtk::Widget*, guint index) {
-        if (switching_from_code_) return;
-        tabs_.Activate(static_cast<int>(index));
-        PageControlChange();
-      },
-      true);
-  PageControl.signal_button_press_event().connect([this](GdkEventButton* event) { return OnTabStripPress(event); },
-                                                   false);
 }
 
 void TfrmMyBrowser::LoadGlyphs() {

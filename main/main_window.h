@@ -5,7 +5,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
-#include <gtkmm/drawingarea.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/fixed.h>
@@ -28,7 +27,7 @@
 #include <vector>
 
 #include "main/key_bindings.h"
-#include "main/tab_strip_model.h"
+#include "main/tab_strip.h"
 #include "main/zoom.h"
 #include "platform/lifetime.h"
 #include "platform/processors.h"
@@ -61,41 +60,9 @@ class TWebbrowser : public TWebBrowser {
   TfrmMyBrowser& owner_;
 };
 
-class TTabLabel;
 class SessionKeeper;
 class AddressSuggestions;
 class DownloadsWindow;
-
-// A page of the tab strip. Its first child is its browser.
-class TTabSheet : public Gtk::Box {
- public:
-  TTabSheet();
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
-  // The browser when the first child is one, else null.
-  TWebbrowser* Browser();
-  void SetLabel(TTabLabel* label) { label_ = label; }
-  TTabLabel* Label() const { return label_; }
-
- private:
-  std::string caption_;
-  TTabLabel* label_ = nullptr;
-};
-
-// The drawn caption of a tab; the window paints it.
-class TTabLabel : public Gtk::DrawingArea {
- public:
-  TTabLabel(TfrmMyBrowser& window, TTabSheet& sheet);
-  // Sizes the tab for the sheet's caption and tells assistive technology.
-  void CaptionChanged();
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-
- private:
-  TfrmMyBrowser& window_;
-  TTabSheet& sheet_;
-};
 
 // A flat button that keeps a tag saying whether it acts (0) or not (1).
 class TSpeedButton : public Gtk::Button {
@@ -215,13 +182,9 @@ class TfrmMyBrowser : public Gtk::Window {
   // left to the strip.
   bool PageControlMouseDown(unsigned button, bool double_click, int x, int y);
   // The rectangle of a tab in the tab strip's coordinates.
-  Gdk::Rectangle TabRect(int tab_index);
-  // The tab shown at (x, y) of the strip, or -1.
-  int TabAt(int x, int y);
+  Gdk::Rectangle TabRect(int tab_index) { return PageTabs.TabRect(tab_index); }
   // The tab of `browser`, or null.
   TTabSheet* SheetOf(const TWebBrowser& browser);
-  // Tells assistive technology the tab's caption as the page tab's name.
-  void NamePageTab(TTabSheet& sheet);
 
   // --- navigation ---
   void GoToAddress();
@@ -316,7 +279,9 @@ class TfrmMyBrowser : public Gtk::Window {
   Gtk::Box Panel1{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button btnGo;
   Gtk::Box SbMain{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Notebook PageControl;
+  // The tabs, shown by the strip's notebook.
+  TabStrip PageTabs{StripHandlers()};
+  Gtk::Notebook& PageControl = PageTabs.Notebook();
   TTabSheet* TabSheet1 = nullptr;
   TStatusBar StatusBar1;
 
@@ -339,9 +304,9 @@ class TfrmMyBrowser : public Gtk::Window {
   std::unique_ptr<THistoryMenu> FHistoryMenu;
   std::unique_ptr<TFavoritesMenu> FFavoritesMenu;
 
-  // The tab strip's rules and its pages.
-  TabStripModel<TTabSheet>& Tabs() { return tabs_; }
-  TTabSheet* SheetOfTab(int index) { return tabs_.At(index); }
+  // The tab strip and its pages.
+  TabStrip& Tabs() { return PageTabs; }
+  TTabSheet* SheetOfTab(int index) { return PageTabs.At(index); }
 
  private:
   void BuildLayout();
@@ -359,15 +324,14 @@ class TfrmMyBrowser : public Gtk::Window {
   bool IsFront(const TWebBrowser& browser) { return CurrentBrowser() == &browser; }
   void SetStatusOf(TWebbrowser& browser, const std::string& text);
   void SetStopOf(TWebbrowser& browser, bool can_stop);
-  void ActivatePage(int index);
+  void ActivatePage(int index) { PageTabs.Activate(index); }
   void RemovePage(TTabSheet& sheet);
+  TabStrip::Handlers StripHandlers();
   // A new page with its browser after page `after`, not brought to the front
   // and not loading yet; null when it could not be made.
   TTabSheet* AddTab(int after, const std::string& url, const std::string& caption);
   // An open tab whose web process a new tab opening `url` may share, or null.
   TWebbrowser* ProcessHostFor(const std::string& url);
-  Gtk::Widget& MakeTabLabel(TTabSheet& sheet);
-  bool OnTabStripPress(GdkEventButton* event);
   void SetCaption(const std::string& caption);
   // Shows `text` in the address box unless the user is editing it there.
   void SetAddressText(const std::string& text);
@@ -384,23 +348,16 @@ class TfrmMyBrowser : public Gtk::Window {
   void ApplySiteZoom(TWebbrowser& browser);
 
   LifetimeToken lifetime_;
-  TabStripModel<TTabSheet> tabs_;
-  std::vector<std::unique_ptr<TTabSheet>> sheets_;  // every page; the notebook only shows them
   Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
-  bool switching_from_code_ = false;
   bool destroyed_ = false;
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
   unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
   std::string shown_address_;  // what the window last put in the address box
-  bool last_press_closed_ = false;  // the last press on the strip closed a tab
+  StripPresses strip_presses_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;
-  guint32 last_press_time_ = 0;
-  double last_press_x_ = -1000;
-  double last_press_y_ = -1000;
-  unsigned last_press_button_ = 0;
   std::vector<std::string> closed_tabs_;
   SiteZoom site_zoom_;
   sigc::connection zoom_note_;

@@ -74,7 +74,7 @@ void TfrmMyBrowser::GoToAddress() {
     TTabSheet* sheet = OpenTab(address, address);
     if (!not_kept.empty()) TellWriteFailure(not_kept);
     // Focus goes into the page only if the user has not moved on meanwhile.
-    if (sheet && tabs_.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
+    if (sheet && PageTabs.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
   });
 }
 

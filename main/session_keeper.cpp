@@ -134,11 +134,11 @@ void SessionKeeper::TellFailure(const std::string& error) {
 
 SessionTabs TfrmMyBrowser::SessionTabsNow() {
   SessionTabs tabs;
-  for (int i = 0; i < tabs_.Count(); ++i) {
-    TTabSheet* sheet = tabs_.At(i);
+  for (int i = 0; i < PageTabs.Count(); ++i) {
+    TTabSheet* sheet = PageTabs.At(i);
     TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
     if (!browser) continue;
-    if (i == tabs_.ActiveIndex()) tabs.front = static_cast<int>(tabs.addresses.size());
+    if (i == PageTabs.ActiveIndex()) tabs.front = static_cast<int>(tabs.addresses.size());
     // A home page that waits to be shown is the page of its tab all the same.
     tabs.addresses.push_back(home_waits_ && browser == WebBrowser1 ? TWebBrowser::HomeAddress()
                                                                     : browser->DisplayAddress());
@@ -149,10 +149,10 @@ SessionTabs TfrmMyBrowser::SessionTabsNow() {
 void TfrmMyBrowser::ReopenTabs(const SessionTabs& tabs) {
   const SessionTabs kept = RestorableTabs(tabs);
   if (kept.addresses.empty()) return;
-  TTabSheet* before = tabs_.Active();
+  TTabSheet* before = PageTabs.Active();
   OpenTabs(kept.addresses);
-  const int first = tabs_.IndexOf(before) + 1;
-  ActivatePage(std::min(first + kept.front, tabs_.Count() - 1));
+  const int first = PageTabs.IndexOf(before) + 1;
+  ActivatePage(std::min(first + kept.front, PageTabs.Count() - 1));
   ShowFrontTab();
 }
 

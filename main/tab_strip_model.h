@@ -3,6 +3,7 @@
 // which page is active, and what closing a page does. The window's
 // notebook only shows what this model says.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace velnor {
@@ -53,6 +54,19 @@ class TabStripModel {
     return {false, index, index == active_};
   }
 
+  // Moves page `from` to place `to`; the first page stays first, and the
+  // page in front stays in front wherever it goes. Returns the place it took.
+  int Move(int from, int to) {
+    if (from <= 0 || from >= Count()) return from;
+    to = std::clamp(to, 1, Count() - 1);
+    Page* active = Active();
+    Page* moved = pages_[static_cast<std::size_t>(from)];
+    pages_.erase(pages_.begin() + from);
+    pages_.insert(pages_.begin() + to, moved);
+    active_ = IndexOf(active);
+    return to;
+  }
+
   // Removes a page that is not the first. Pages after it move left; when
   // the active page goes, the page before it becomes active.
   bool Remove(int index) {
@@ -65,6 +79,42 @@ class TabStripModel {
  private:
   std::vector<Page*> pages_;
   int active_ = -1;
+};
+
+// What a press on the strip does, from where it lands. A double click
+// closes the one tab it lands on; a press in a tab's close glyph closes
+// that tab; a middle press closes the tab under it; a right press opens the
+// strip's menu; the rest (selecting, the scroll arrows) is the strip's own.
+enum class StripAction { kLeaveToStrip, kClose, kMenu, kNothing };
+
+class StripPresses {
+ public:
+  struct Press {
+    unsigned button;     // 1 left, 2 middle, 3 right
+    bool double_click;   // the second press of a double click
+    bool on_tab;         // it lands on a tab
+    bool in_close_zone;  // ... in that tab's close glyph
+  };
+
+  StripAction Decide(const Press& press) {
+    if (press.button == 3) return press.double_click ? StripAction::kNothing : StripAction::kMenu;
+    if (!press.on_tab) {
+      last_closed_ = false;
+      return StripAction::kLeaveToStrip;  // empty strip space or a scroll arrow
+    }
+    if (press.button == 2) return press.double_click ? StripAction::kNothing : StripAction::kClose;
+    if (press.button != 1) return StripAction::kLeaveToStrip;
+    if (press.double_click) {
+      // Unless its first press closed a tab already: the next tab has moved
+      // under the pointer since.
+      return std::exchange(last_closed_, false) ? StripAction::kNothing : StripAction::kClose;
+    }
+    last_closed_ = press.in_close_zone;
+    return last_closed_ ? StripAction::kClose : StripAction::kLeaveToStrip;
+  }
+
+ private:
+  bool last_closed_ = false;  // the last press closed a tab
 };
 
 }  // namespace velnor

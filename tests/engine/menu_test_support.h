@@ -1,6 +1,6 @@
 #pragma once
-// Looking at and driving the favorites and history menus as the toolkit
-// shows them.
+// Looking at the favorites and history menus as the toolkit shows them, and
+// using them with the pointer as a person does.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/menu.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/shell_menu_items.h"
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_loop.h"
 
 namespace velnor::testing {
@@ -66,34 +67,24 @@ inline void Choose(Gtk::MenuShell& menu, Gtk::MenuItem& item) {
   gtk_menu_shell_activate_item(menu.gobj(), GTK_WIDGET(item.gobj()), TRUE);
 }
 
-// Lets the display's answers to what the window asked so far arrive and be
-// handled. A menu closed just before gives up its grabs then: the word that
-// they ended would otherwise come once the menu is open again, and close it.
-// A click to open it again always comes after that word.
-inline void HandleWhatTheDisplaySaid() {
-  gdk_display_sync(gdk_display_get_default());
-  while (gtk_events_pending()) gtk_main_iteration_do(false);
-}
-
-// Opens the menu of a tool-bar button as a click on it does.
+// Opens the menu of a tool-bar button with a click on it, as a person does.
 inline bool OpenToolBarMenu(Gtk::MenuButton& button, Gtk::Menu& menu) {
-  HandleWhatTheDisplaySaid();
-  button.set_active(true);
+  Click(button);
   return RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
 }
 
-// Points at the folder captioned `caption` in an open menu, as a user does;
+// Points at the folder captioned `caption` in an open menu, as a person does;
 // its submenu once open, or null when the menu has no such folder or the
 // submenu went away before it opened (a failure). The folder is looked for
 // only now: opening a menu may list it anew.
 inline Gtk::Menu* PointAt(Gtk::Menu& menu, const std::string& caption) {
   TShellMenuItem* folder = FindEntry(menu, caption);
   if (!folder || !folder->get_submenu()) return nullptr;
-  gtk_menu_shell_select_item(GTK_MENU_SHELL(menu.gobj()), GTK_WIDGET(folder->gobj()));
   Gtk::Menu* submenu = folder->get_submenu();
   // Cleared if the submenu goes while the loop runs.
   GObject* watched = G_OBJECT(submenu->gobj());
   g_object_add_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+  MovePointer(CentreOf(*folder));
   const bool opened = RunUntil([&] { return !watched || submenu->get_mapped(); }, "the submenu to open");
   if (!watched) {
     ADD_FAILURE() << "the submenu of " << caption << " went away while it was opening";
@@ -109,6 +100,15 @@ inline Gtk::Menu& PointAtFolder(Gtk::MenuButton& button, Gtk::Menu& menu, const 
   Gtk::Menu* submenu = PointAt(menu, caption);
   if (!submenu) throw std::runtime_error("no folder " + caption);
   return *submenu;
+}
+
+// Clicks an item of an open menu.
+inline void ClickItem(Gtk::MenuItem& item) { Click(CentreOf(item)); }
+
+// Closes the open menus with Escape, one level a press, as a person does.
+inline bool CloseMenus(Gtk::Menu& root) {
+  for (int level = 0; level < 8 && root.get_mapped(); ++level) PressKey(GDK_KEY_Escape);
+  return RunUntil([&] { return !root.get_mapped(); }, "the menu to close");
 }
 
 }  // namespace velnor::testing

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
   EXPECT_THAT(Shown(menu), ElementsAre("添加到收藏夹(_A)", "整理收藏夹(_O)", "-", "News >"));
   Gtk::Menu& news = PointAtFolder(*Window().ToolBarMenuButtons[0], menu, "News");
   EXPECT_THAT(Shown(news), ElementsAre("Story"));
-  Choose(news, *FindEntry(news, "Story"));
+  ClickItem(*FindEntry(news, "Story"));
 
   RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=story"); }, "the favorite");
   EXPECT_EQ(Window().Tabs().Count(), 2);
@@ -49,34 +49,49 @@ TEST_F(MainWindowTest, AFavoriteChosenFromASubmenuLoadsInTheCurrentTab) {
   EXPECT_FALSE(menu.get_mapped());
 }
 
-TEST_F(MainWindowTest, TheFavoritesMenuFollowsThePageInFrontAndItsTitle) {
+TEST_F(MainWindowTest, AddingAFavoriteFromTheMenuOffersThePageInFrontAndItsOwnTitle) {
   Start();
   TFavoritesMenu& favorites = *Window().FFavoritesMenu;
+  Gtk::Menu& menu = Window().MnFavori.Submenu;
+  // 添加到收藏夹 as a person chooses it; the dialog it opens, once ready for typing.
+  const auto add = [&]() -> platform::AddFavoriteDialog* {
+    if (!OpenToolBarMenu(*Window().ToolBarMenuButtons[0], menu)) return nullptr;
+    ClickItem(*FindCommand(menu, "添加到收藏夹(_A)"));
+    if (!RunUntil([&] { return favorites.AddDialog() && favorites.AddDialog()->get_visible(); }, "the dialog"))
+      return nullptr;
+    WaitUntilReady(*favorites.AddDialog(), "the add-favorite dialog");
+    return favorites.AddDialog();
+  };
+  const auto cancel = [&] {
+    PressKey(GDK_KEY_Escape);
+    RunUntil([&] { return !favorites.AddDialog() || !favorites.AddDialog()->get_visible(); }, "the dialog to go");
+  };
   EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
 
   ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=Second"), "second"));
   TWebbrowser* second = BrowserOfTab(1);
   EXPECT_EQ(favorites.Webbrowser.get(), second);
   RunUntil([] { return CurrentPageTitle == "Second"; }, "the title to reach the favorites menu");
-  favorites.AddFavoritesClick();
-  ASSERT_NE(favorites.AddDialog(), nullptr);
-  EXPECT_EQ(favorites.AddDialog()->Url(), server.Url("/title?t=Second"));
-  EXPECT_EQ(favorites.AddDialog()->NameEntry().get_text(), "Second");
-  favorites.AddDialog()->Cancel();
+  platform::AddFavoriteDialog* dialog = add();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Url(), server.Url("/title?t=Second"));
+  EXPECT_EQ(dialog->NameEntry().get_text(), "Second");
+  cancel();
 
-  Window().PageControl.set_current_page(0);  // as a click on the first tab
-  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
   // The first tab's own title is offered, not the last one any tab reported.
+  Click(OnScreen(Window().PageControl, Window().TabRect(0).get_x() + 5, Window().TabRect(0).get_y() + 8));
+  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
   Window().WebBrowser1TitleChange(*Window().WebBrowser1, "First");
   Window().WebBrowser1TitleChange(*second, "Second again");
-  favorites.AddFavoritesClick();
-  ASSERT_NE(favorites.AddDialog(), nullptr);
-  EXPECT_EQ(favorites.AddDialog()->NameEntry().get_text(), "First");
-  favorites.AddDialog()->Cancel();
-  Window().PageControl.set_current_page(1);
-  EXPECT_EQ(favorites.Webbrowser.get(), second);
-  Window().CloseTab1Click(nullptr);
-  EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
+  dialog = add();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->NameEntry().get_text(), "First");
+  cancel();
+  PressKey(GDK_KEY_Tab, GDK_CONTROL_MASK);
+  EXPECT_TRUE(RunUntil([&] { return favorites.Webbrowser.get() == second; }, "the menu to follow the next tab"));
+  PressKey(GDK_KEY_w, GDK_CONTROL_MASK);
+  EXPECT_TRUE(RunUntil([&] { return favorites.Webbrowser.get() == Window().WebBrowser1; },
+                       "the menu to follow the tab left in front"));
 }
 
 TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndRebuildsIt) {
@@ -93,18 +108,19 @@ TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndR
   ASSERT_THAT(Shown(menu), ElementsAre("今天 >"));
   Gtk::Menu& today = PointAtFolder(button, menu, "今天");
   ASSERT_THAT(Shown(today), ElementsAre("127.0.0.1 >"));
-  Gtk::Menu& site = OpenFolder(*FindEntry(today, "127.0.0.1"));
-  ASSERT_THAT(Shown(site), ElementsAre("A"));
-  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
-  RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
+  Gtk::Menu* site = PointAt(today, "127.0.0.1");
+  ASSERT_TRUE(site);
+  ASSERT_THAT(Shown(*site), ElementsAre("A"));
+  CloseMenus(menu);
 
   // A page visited in this run shows the next time the menu opens.
   ASSERT_TRUE(Window().OpenTab(server.Url("/title?t=B"), "B"));
   RunUntil([&] { return TitleInHistory(*store, server.Url("/title?t=B")) == "B"; }, "the second page in the history");
   Gtk::Menu& today_now = PointAtFolder(button, menu, "今天");
-  Gtk::Menu& site_now = OpenFolder(*FindEntry(today_now, "127.0.0.1"));
-  EXPECT_THAT(Shown(site_now), ElementsAre("A", "B"));
-  Choose(site_now, *FindEntry(site_now, "A"));
+  Gtk::Menu* site_now = PointAt(today_now, "127.0.0.1");
+  ASSERT_TRUE(site_now);
+  EXPECT_THAT(Shown(*site_now), ElementsAre("A", "B"));
+  ClickItem(*FindEntry(*site_now, "A"));
 
   RunUntil([&] { return BrowserOfTab(1)->LocationURL() == server.Url("/title?t=A"); }, "the visit to load");
   EXPECT_EQ(Window().Tabs().Count(), 2);
@@ -113,11 +129,9 @@ TEST_F(MainWindowTest, TodaysPagesShowInTheHistoryMenuAndAChosenOneLoadsHereAndR
   // Deleted history goes from the menu too (once the chosen visit is written).
   RunUntil([&] { return store->VisitCount() == 3; }, "the chosen visit in the history");
   ASSERT_TRUE(store->DeleteAll());
-  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
-  RunUntil([&] { return !menu.get_mapped(); }, "the menu to close");
   ASSERT_TRUE(OpenToolBarMenu(button, menu));
   EXPECT_THAT(Shown(menu), ::testing::IsEmpty());
-  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu.gobj()));
+  CloseMenus(menu);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "main/browser_text.h"
 #include "platform/browser_settings.h"
 #include "platform/product.h"
-#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/web_context.h"
 
@@ -293,118 +292,6 @@ TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   EXPECT_EQ(Window().WebBrowser1->View(), early);
   EXPECT_EQ(TabCaption(0), TabCaptionFromTitle("home"));
   EXPECT_EQ(server.Hits("/home"), 1);
-}
-
-// --- the drawn tab strip and presses on it ---
-
-class TabStripTest : public MainWindowTest {
- protected:
-  void OpenThree() {
-    Start();
-    Window().OpenTab(server.Url("/title?t=one"), "one");
-    Window().OpenTab(server.Url("/title?t=two"), "two");
-    Window().OpenTab(server.Url("/title?t=three"), "three");
-    RunUntil([&] { return Window().TabRect(3).get_width() > 20; }, "the tabs to be laid out");
-  }
-  void PressOnStrip(int x, int y, unsigned button = 1) { Click(OnScreen(Window().PageControl, x, y), button); }
-};
-
-TEST_F(TabStripTest, EveryPageTabReadsItsCaptionToAssistiveTechnology) {
-  OpenThree();
-  Window().WebBrowser1TitleChange(*BrowserOfTab(2), "a title longer than eleven");
-  AtkObject* strip = gtk_widget_get_accessible(GTK_WIDGET(Window().PageControl.gobj()));
-  ASSERT_EQ(atk_object_get_n_accessible_children(strip), Window().Tabs().Count());
-  for (int i = 0; i < Window().Tabs().Count(); ++i) {
-    AtkObject* page_tab = atk_object_ref_accessible_child(strip, i);
-    ASSERT_NE(page_tab, nullptr);
-    EXPECT_EQ(atk_object_get_role(page_tab), ATK_ROLE_PAGE_TAB);
-    const char* name = atk_object_get_name(page_tab);
-    EXPECT_EQ(std::string(name ? name : ""), TabCaption(i)) << "tab " << i;
-    g_object_unref(page_tab);
-  }
-  EXPECT_EQ(TabCaption(2), "a title lon   ");
-}
-
-TEST_F(TabStripTest, APressInTheCloseZoneOfATabClosesThatTab) {
-  OpenThree();
-  TWebbrowser* front = BrowserOfTab(3);
-  const Gdk::Rectangle tab = Window().TabRect(1);
-  PressOnStrip(tab.get_x() + tab.get_width() - 10, tab.get_y() + tab.get_height() / 2);
-  EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(TabCaption(1), "two   ");
-  EXPECT_EQ(Window().CurrentBrowser(), front);  // the tab in front stays in front
-  // A press on the caption part only selects.
-  const Gdk::Rectangle other = Window().TabRect(1);
-  PressOnStrip(other.get_x() + 5, other.get_y() + other.get_height() / 2);
-  EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 1);
-  EXPECT_EQ(Window().FActiveBrowser.get(), BrowserOfTab(1));
-}
-
-TEST_F(TabStripTest, ARightPressOnlyOpensTheStripsMenu) {
-  OpenThree();
-  const Gdk::Rectangle last = Window().TabRect(3);
-  Window().PageControl.set_current_page(1);
-  const struct {
-    int x;
-    const char* where;
-  } presses[] = {
-      {last.get_x() + last.get_width() + 40, "empty strip space"},
-      {last.get_x() + last.get_width() - 8, "a close zone"},
-      {last.get_x() + 5, "a caption"},
-  };
-  for (const auto& press : presses) {
-    PressOnStrip(press.x, last.get_y() + last.get_height() / 2, 3);
-    EXPECT_EQ(Window().Tabs().Count(), 4) << press.where;
-    EXPECT_EQ(Window().PageControl.get_current_page(), 1) << press.where;
-    EXPECT_TRUE(Window().PmApp.get_visible()) << press.where;
-    Window().PmApp.popdown();
-  }
-}
-
-TEST_F(TabStripTest, ADoubleClickClosesTheOneTabItLandsOn) {
-  OpenThree();
-  TWebbrowser* front = BrowserOfTab(3);
-  const Gdk::Rectangle tab = Window().TabRect(2);
-  DoubleClick(OnScreen(Window().PageControl, tab.get_x() + 5, tab.get_y() + tab.get_height() / 2));
-  EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(TabCaption(2), "three   ");
-  // Its first press selected the tab; the one before it comes to the front.
-  EXPECT_EQ(Window().CurrentBrowser(), BrowserOfTab(1));
-  EXPECT_NE(Window().CurrentBrowser(), front);
-
-  // Starting in a close zone: the first press closes, the double click adds nothing.
-  const Gdk::Rectangle zone = Window().TabRect(1);
-  DoubleClick(OnScreen(Window().PageControl, zone.get_x() + zone.get_width() - 8,
-              zone.get_y() + zone.get_height() / 2));
-  EXPECT_EQ(Window().Tabs().Count(), 2);
-  EXPECT_EQ(TabCaption(1), "three   ");
-}
-
-TEST_F(TabStripTest, AMiddlePressClosesTheTabUnderIt) {
-  OpenThree();
-  TWebbrowser* front = BrowserOfTab(3);
-  const Gdk::Rectangle tab = Window().TabRect(1);
-  PressOnStrip(tab.get_x() + 5, tab.get_y() + tab.get_height() / 2, 2);
-  EXPECT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(TabCaption(1), "two   ");
-  EXPECT_EQ(Window().CurrentBrowser(), front);
-}
-
-TEST_F(TabStripTest, TheScrollArrowsReachTabsThatDoNotFit) {
-  Start();
-  for (int i = 0; i < 40; ++i) Window().OpenTab("", "a tab with a long caption " + std::to_string(i));
-  // The last tab is in front, so the strip shows the end of the list.
-  RunUntil([&] { return Window().TabRect(40).get_width() > 20 && !Window().SheetOfTab(1)->Label()->get_mapped(); },
-           "the strip to scroll to its end");
-  const Gdk::Rectangle front = Window().TabRect(40);
-  // The backward arrow sits at the start of the strip, the forward arrow at its end.
-  PressOnStrip(4, front.get_y() + front.get_height() / 2);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 39);
-  EXPECT_EQ(Window().CurrentBrowser(), BrowserOfTab(39));
-  PressOnStrip(Window().PageControl.get_allocated_width() - 4, front.get_y() + front.get_height() / 2);
-  EXPECT_EQ(Window().PageControl.get_current_page(), 40);
-  EXPECT_EQ(Window().Tabs().Count(), 41);
 }
 
 }  // namespace

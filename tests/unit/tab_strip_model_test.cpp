@@ -91,5 +91,53 @@ TEST_F(TabStripModelTest, ClosingAnotherPageKeepsTheActivePageActive) {
   EXPECT_EQ(model.IndexOf(&pages[1]), -1);
 }
 
+TEST_F(TabStripModelTest, AMovedPageTakesItsPlaceAndTheFirstStaysFirst) {
+  for (int i = 1; i <= 4; ++i) Open(pages[i]);
+  model.Activate(2);
+  EXPECT_EQ(model.Move(1, 3), 3);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1, 4}));
+  EXPECT_EQ(model.Active()->id, 2);  // the page in front stays in front where it went
+  EXPECT_EQ(model.Move(4, 0), 1);    // nothing goes before the first page
+  EXPECT_EQ(Order(), (std::vector<int>{0, 4, 2, 3, 1}));
+  EXPECT_EQ(model.Move(0, 3), 0);    // and the first page does not move
+  EXPECT_EQ(model.Move(2, 99), 4);
+  EXPECT_EQ(Order(), (std::vector<int>{0, 4, 3, 1, 2}));
+}
+
+TEST(StripPressesTest, EachPressDoesWhatItsPlaceSays) {
+  using Press = StripPresses::Press;
+  const struct {
+    Press press;
+    StripAction action;
+    const char* what;
+  } cases[] = {
+      {{1, false, true, false}, StripAction::kLeaveToStrip, "a caption: the strip selects"},
+      {{1, false, true, true}, StripAction::kClose, "the close glyph"},
+      {{2, false, true, false}, StripAction::kClose, "a middle press on a tab"},
+      {{2, false, false, false}, StripAction::kLeaveToStrip, "a middle press on empty space"},
+      {{3, false, true, true}, StripAction::kMenu, "a right press, close glyph or not"},
+      {{3, false, false, false}, StripAction::kMenu, "a right press on empty space"},
+      {{1, false, false, false}, StripAction::kLeaveToStrip, "empty space or an arrow"},
+      {{8, false, true, false}, StripAction::kLeaveToStrip, "another button"},
+  };
+  for (const auto& c : cases) {
+    StripPresses presses;
+    EXPECT_EQ(presses.Decide(c.press), c.action) << c.what;
+  }
+}
+
+TEST(StripPressesTest, ADoubleClickClosesOneTabEvenWhenItsFirstPressClosedOne) {
+  StripPresses presses;
+  EXPECT_EQ(presses.Decide({1, false, true, false}), StripAction::kLeaveToStrip);
+  EXPECT_EQ(presses.Decide({1, true, true, false}), StripAction::kClose);
+  // Its first press on a close glyph closed a tab: the double click adds nothing.
+  EXPECT_EQ(presses.Decide({1, false, true, true}), StripAction::kClose);
+  EXPECT_EQ(presses.Decide({1, true, true, false}), StripAction::kNothing);
+  // The next double click is one again.
+  EXPECT_EQ(presses.Decide({1, false, true, false}), StripAction::kLeaveToStrip);
+  EXPECT_EQ(presses.Decide({1, true, true, false}), StripAction::kClose);
+  EXPECT_EQ(presses.Decide({3, true, true, false}), StripAction::kNothing);
+}
+
 }  // namespace
 }  // namespace velnor
