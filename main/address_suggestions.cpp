@@ -1,7 +1,9 @@
 #include "main/address_suggestions.h"
 
 #include <glib.h>
-#include <gtkmm/cellrenderertext.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/listboxrow.h>
 
 #include <algorithm>
 #include <set>
@@ -90,76 +92,138 @@ std::vector<AddressSuggestion> ReadFavoritesForSuggestions() {
 }
 
 AddressSuggestions::AddressSuggestions(Gtk::Entry& entry, std::function<bool()> editing, Open open)
-    : entry_(entry), editing_(std::move(editing)), open_(std::move(open)) {
-  model_ = Gtk::ListStore::create(columns_);
-  completion_ = Gtk::EntryCompletion::create();
-  completion_->set_model(model_);
-  // The store has matched already; the list shows all it offers.
-  completion_->set_match_func([](const Glib::ustring&, const Gtk::TreeModel::const_iterator&) { return true; });
-  completion_->set_minimum_key_length(1);
-  completion_->set_inline_completion(false);
-  completion_->set_popup_single_match(true);
-  // Plain text cells: a page's title is never read as markup.
-  auto* title = Gtk::make_managed<Gtk::CellRendererText>();
-  title->property_ellipsize() = Pango::ELLIPSIZE_END;
-  title->property_width_chars() = 30;
-  completion_->pack_start(*title, true);
-  completion_->add_attribute(title->property_text(), columns_.title);
-  auto* url = Gtk::make_managed<Gtk::CellRendererText>();
-  url->property_ellipsize() = Pango::ELLIPSIZE_END;
-  url->property_foreground() = "#4a6b9a";
-  completion_->pack_start(*url, true);
-  completion_->add_attribute(url->property_text(), columns_.url);
-  completion_->signal_match_selected().connect(
-      [this](const Gtk::TreeModel::iterator& row) {
-        const std::string chosen = Glib::ustring((*row)[columns_.url]);
-        DiscardFailures([&] { open_(chosen); });
-        return true;
-      },
-      false);
-  // Filled before the completion looks at the new text.
+    : entry_(entry), editing_(std::move(editing)), open_(std::move(open)), popup_(entry) {
+  // No grab and no focus of its own: the keyboard stays in the box.
+  popup_.set_modal(false);
+  popup_.set_position(Gtk::POS_BOTTOM);
+  popup_.set_can_focus(false);
+  popup_.get_style_context()->add_class("velnor-suggestions");
+  list_.set_selection_mode(Gtk::SELECTION_SINGLE);
+  list_.set_activate_on_single_click(true);
+  list_.set_can_focus(false);
+  popup_.add(list_);
+  list_.show();
+  if (auto accessible = list_.get_accessible()) accessible->set_name("地址建议");
+  list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) { Choose(row->get_index()); });
+  // Filled as the text changes.
   changed_ = entry_.signal_changed().connect([this] { Refill(); });
   focus_out_ = entry_.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
         favorites_.reset();  // read again at the next edit: they may have changed
+        Hide();
         return false;
       },
       false);
-  entry_.set_completion(completion_);
+  keys_ = entry_.signal_key_press_event().connect([this](GdkEventKey* key) { return KeyPressed(key); }, false);
 }
 
 AddressSuggestions::~AddressSuggestions() {
   // The entry may outlive this (it goes with the window's widgets).
   changed_.disconnect();
   focus_out_.disconnect();
-  gtk_entry_set_completion(entry_.gobj(), nullptr);
+  keys_.disconnect();
 }
 
 void AddressSuggestions::Refill() {
   DiscardFailures([this] {
-    model_->clear();
-    if (!editing_()) return;
-    const std::string typed = entry_.get_text();
-    std::vector<AddressSuggestion> visited;
-    if (auto store = platform::HistoryStore::Default(); store && store->Usable())
-      for (auto& page : store->Suggest(typed, static_cast<int>(kLimit)))
-        visited.push_back({std::move(page.title), std::move(page.url), false});
-    if (!favorites_) favorites_ = ReadFavoritesForSuggestions();
-    for (const AddressSuggestion& suggestion : MergeSuggestions(typed, *favorites_, visited, kLimit)) {
-      Gtk::TreeModel::Row row = *model_->append();
-      // A page without a title is known by its address.
-      row[columns_.title] = platform::utf8::MakeValid(suggestion.title.empty() ? suggestion.url : suggestion.title);
-      row[columns_.url] = platform::utf8::MakeValid(suggestion.url);
-      row[columns_.favorite] = suggestion.favorite;
+    offered_.clear();
+    if (editing_()) {
+      const std::string typed = entry_.get_text();
+      std::vector<AddressSuggestion> visited;
+      if (auto store = platform::HistoryStore::Default(); store && store->Usable())
+        for (auto& page : store->Suggest(typed, static_cast<int>(kLimit)))
+          visited.push_back({std::move(page.title), std::move(page.url), false});
+      if (!favorites_) favorites_ = ReadFavoritesForSuggestions();
+      for (AddressSuggestion& suggestion : MergeSuggestions(typed, *favorites_, visited, kLimit)) {
+        // A page without a title is known by its address.
+        if (suggestion.title.empty()) suggestion.title = suggestion.url;
+        suggestion.title = platform::utf8::MakeValid(suggestion.title);
+        suggestion.url = platform::utf8::MakeValid(suggestion.url);
+        offered_.push_back(std::move(suggestion));
+      }
+    }
+    // Rows are managed: each goes as it leaves the list.
+    for (Gtk::Widget* row : list_.get_children()) list_.remove(*row);
+    for (const AddressSuggestion& suggestion : offered_) {
+      auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+      // Plain text: a page's title is never read as markup.
+      auto* title = Gtk::make_managed<Gtk::Label>(suggestion.title);
+      title->set_ellipsize(Pango::ELLIPSIZE_END);
+      title->set_width_chars(30);
+      title->set_max_width_chars(40);
+      title->set_xalign(0);
+      auto* url = Gtk::make_managed<Gtk::Label>(suggestion.url);
+      url->set_ellipsize(Pango::ELLIPSIZE_END);
+      url->set_xalign(0);
+      url->get_style_context()->add_class("velnor-suggestion-address");
+      line->pack_start(*title, Gtk::PACK_SHRINK);
+      line->pack_start(*url, Gtk::PACK_EXPAND_WIDGET);
+      line->set_margin_start(4);
+      line->set_margin_end(4);
+      auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
+      row->set_can_focus(false);
+      row->add(*line);
+      row->show_all();
+      list_.append(*row);
+    }
+    if (offered_.empty()) {
+      Hide();
+    } else {
+      Show();
     }
   });
 }
 
-std::vector<AddressSuggestion> AddressSuggestions::Offered() const {
-  std::vector<AddressSuggestion> offered;
-  for (const auto& row : model_->children())
-    offered.push_back({Glib::ustring(row[columns_.title]), Glib::ustring(row[columns_.url]), row[columns_.favorite]});
-  return offered;
+void AddressSuggestions::Show() {
+  if (!entry_.has_focus()) return;
+  popup_.set_size_request(entry_.get_allocated_width(), -1);
+  list_.unselect_all();
+  popup_.popup();
+}
+
+void AddressSuggestions::Hide() {
+  if (popup_.get_visible()) popup_.popdown();
+}
+
+void AddressSuggestions::Choose(int index) {
+  if (index < 0 || index >= static_cast<int>(offered_.size())) return;
+  const std::string chosen = offered_[static_cast<std::size_t>(index)].url;
+  Hide();
+  DiscardFailures([&] { open_(chosen); });
+}
+
+bool AddressSuggestions::KeyPressed(GdkEventKey* key) {
+  if (!Shown()) return false;
+  Gtk::ListBoxRow* selected = list_.get_selected_row();
+  const int at = selected ? selected->get_index() : -1;
+  const int count = static_cast<int>(offered_.size());
+  switch (key->keyval) {
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      if (Gtk::ListBoxRow* next = list_.get_row_at_index((at + 1) % count)) list_.select_row(*next);
+      return true;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      if (at <= 0) {
+        list_.unselect_all();
+      } else if (Gtk::ListBoxRow* previous = list_.get_row_at_index(at - 1)) {
+        list_.select_row(*previous);
+      }
+      return true;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+      if (at < 0) {
+        Hide();
+        return false;  // the typed address goes
+      }
+      Choose(at);
+      return true;
+    case GDK_KEY_Escape:
+      Hide();
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace velnor

@@ -3,8 +3,8 @@
 // pages from the history and the favorites whose title or address holds
 // every typed word. Arrow keys and Enter, or a click, open one.
 #include <gtkmm/entry.h>
-#include <gtkmm/entrycompletion.h>
-#include <gtkmm/liststore.h>
+#include <gtkmm/listbox.h>
+#include <gtkmm/popover.h>
 
 #include <functional>
 #include <optional>
@@ -34,6 +34,9 @@ std::vector<AddressSuggestion> MergeSuggestions(const std::string& typed,
 // its subfolders, only regular files, a bounded number and depth.
 std::vector<AddressSuggestion> ReadFavoritesForSuggestions();
 
+// The drop-down itself: a list under the box that takes no grab, so a
+// click anywhere else (the Go button, a tab, the page) does what it does and
+// the list goes as the box loses the keyboard.
 class AddressSuggestions {
  public:
   static constexpr std::size_t kLimit = 8;
@@ -47,32 +50,30 @@ class AddressSuggestions {
   AddressSuggestions& operator=(const AddressSuggestions&) = delete;
 
   // What is offered now, in order.
-  std::vector<AddressSuggestion> Offered() const;
-  Glib::RefPtr<Gtk::EntryCompletion> Completion() const { return completion_; }
+  std::vector<AddressSuggestion> Offered() const { return offered_; }
+  // Whether the list is shown, and its rows as shown (for a click on one).
+  bool Shown() const { return popup_.get_visible(); }
+  Gtk::ListBox& List() { return list_; }
 
  private:
   void Refill();
-
-  struct Columns : Gtk::TreeModelColumnRecord {
-    Columns() {
-      add(title);
-      add(url);
-      add(favorite);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> title;
-    Gtk::TreeModelColumn<Glib::ustring> url;
-    Gtk::TreeModelColumn<bool> favorite;
-  };
+  void Show();
+  void Hide();
+  void Choose(int index);
+  // Up and Down move through the list, Enter opens the one chosen, Escape
+  // closes the list.
+  bool KeyPressed(GdkEventKey* key);
 
   Gtk::Entry& entry_;
   std::function<bool()> editing_;
   Open open_;
-  Columns columns_;
-  Glib::RefPtr<Gtk::ListStore> model_;
-  Glib::RefPtr<Gtk::EntryCompletion> completion_;
+  std::vector<AddressSuggestion> offered_;
+  Gtk::Popover popup_;
+  Gtk::ListBox list_;
   std::optional<std::vector<AddressSuggestion>> favorites_;  // read once an edit starts
   sigc::connection changed_;
   sigc::connection focus_out_;
+  sigc::connection keys_;
 };
 
 }  // namespace velnor

@@ -1,6 +1,9 @@
 // What the window does with the browsers' events: captions follow titles,
 // the status bar follows status text and the element under the mouse, the
 // back and forward buttons follow the command state, new windows become tabs.
+#include <glibmm/main.h>
+#include <sigc++/adaptors/track_obj.h>
+
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "webbrowser/downloads_window.h"
@@ -61,10 +64,11 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnOpenInNewTab.connect([this](TWebBrowser& sender, const std::string& uri, bool to_front) {
     DiscardFailures([&] { OpenLinkInNewTab(sender, uri, to_front); });
   });
-  browser.OnDownloadStarted.connect([this](TWebBrowser&, WebKitDownload* download) {
+  browser.OnDownloadStarted.connect([this](TWebBrowser& sender, WebKitDownload* download) {
     DiscardFailures([&] {
       Downloads().Add(download);
       Downloads().ShowOver(this);
+      CloseTabMadeForADownload(sender);
     });
   });
   browser.OnZoomRequest.connect([this](TWebBrowser& sender, int steps) {
@@ -162,12 +166,29 @@ void TfrmMyBrowser::WebBrowser1AddressChange(TWebBrowser& sender, const std::str
   });
 }
 
+void TfrmMyBrowser::CloseTabMadeForADownload(TWebBrowser& sender) {
+  auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+  if (!browser || !browser->FOpenedForPage || browser->HasShownAPage()) return;
+  // Once the engine is out of the signal that told of the download.
+  WeakRef<TWebbrowser> made(browser);
+  Glib::signal_idle().connect_once(sigc::track_obj(
+      [this, made] {
+        DiscardFailures([&] {
+          TWebbrowser* still = made.get();
+          if (!still || still->HasShownAPage() || still->Busy()) return;
+          if (TTabSheet* sheet = SheetOf(*still); sheet && PageTabs.IndexOf(sheet) > 0) CloseTab(*sheet);
+        });
+      },
+      *this));
+}
+
 void TfrmMyBrowser::WebBrowser1NewWindow2(TWebBrowser&, TWebBrowser*& new_browser, bool&) {
   DiscardFailures([&] {
     CurrentDocument.reset();
     TTabSheet* sheet = OpenTab("", "");
     if (!sheet) return;
     TWebbrowser* browser = sheet->Browser();
+    browser->FOpenedForPage = true;
     WeakRef<TWebbrowser> opened(browser);
     WBWaitReady(browser);
     if (!opened) return;

@@ -69,6 +69,17 @@ bool IsBlankAddress(const std::string& text) {
   return std::all_of(text.begin(), text.end(), IsBlankOrControl);
 }
 
+namespace {
+
+// Schemes whose pages the engine shows itself: typed, they open as they are,
+// blanks and all.
+bool IsEngineScheme(const std::string& scheme) {
+  static constexpr const char* kShown[] = {"http", "https", "file", "about", "data", "blob", "ftp"};
+  return std::any_of(std::begin(kShown), std::end(kShown), [&](const char* shown) { return scheme == shown; });
+}
+
+}  // namespace
+
 TypedAddress ResolveTypedAddress(const std::string& text) {
   const auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);
   const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrControl).base();
@@ -76,11 +87,17 @@ TypedAddress ResolveTypedAddress(const std::string& text) {
   std::string address(first, last);
   const std::string scheme = SchemeOf(address);
   if (scheme == "javascript") return {TypedAddress::Kind::Refused, address};
-  if (scheme == "about" || scheme == "mailto") return {TypedAddress::Kind::Open, address};
+  if (IsEngineScheme(scheme)) return {TypedAddress::Kind::Open, address};
   const bool local = address.find(":\\") != std::string::npos || address.front() == '/';
   if (!local && !HasSchemeSeparator(address)) {
     const bool words = std::any_of(address.begin(), address.end(), IsBlank);
-    if (words || !NamesAHost(address)) return {TypedAddress::Kind::Open, SearchAddress(address)};
+    if (words) return {TypedAddress::Kind::Open, SearchAddress(address)};
+    if (!NamesAHost(address)) {
+      // "mailto:…", "tel:…": another program's address, never words to search.
+      if (!scheme.empty() && scheme.find('.') == std::string::npos && g_ascii_isalpha(scheme.front()))
+        return {TypedAddress::Kind::Open, address};
+      return {TypedAddress::Kind::Open, SearchAddress(address)};
+    }
   }
   NormalizeAddress(address);
   return {TypedAddress::Kind::Open, address};

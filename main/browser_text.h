@@ -14,10 +14,11 @@ void NormalizeAddress(std::string& address);
 bool IsBlankAddress(const std::string& text);
 
 // What pressing Enter on `text` in the address box asks for. Blanks at
-// either end do not count. Scripts ("javascript:") are refused; "about:" and
-// "mailto:" addresses open as typed; words (text with a blank, or one word
-// that is no host name: no dot, not "localhost", no port) are searched;
-// anything else is normalised as above.
+// either end do not count. Scripts ("javascript:") are refused; addresses of
+// a scheme the engine shows (about:, data:, file:, blob: …) open as typed;
+// so does one word of another program's scheme ("mailto:…"); words (text
+// with a blank, or one word that is no host name: no dot, not "localhost",
+// no port) are searched; anything else is normalised as above.
 struct TypedAddress {
   enum class Kind { Nothing, Open, Refused };
   Kind kind = Kind::Nothing;

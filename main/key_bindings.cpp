@@ -66,13 +66,18 @@ const std::vector<KeyBinding>& KeyBindings() {
 
 bool IsReservedForTheBrowser(KeyCommand command) {
   switch (command) {
+    // Pages do not own the window's tabs. The engine also never hands an
+    // arrow key back from a page (it keeps arrows from moving the window's
+    // focus), so Alt+Left and Alt+Right must come to the window first.
     case KeyCommand::kNewTab:
     case KeyCommand::kCloseTab:
     case KeyCommand::kReopenClosedTab:
     case KeyCommand::kNextTab:
     case KeyCommand::kPreviousTab:
     case KeyCommand::kTabNumber:
-    case KeyCommand::kLastTab: return true;
+    case KeyCommand::kLastTab:
+    case KeyCommand::kBack:
+    case KeyCommand::kForward: return true;
     default: return false;
   }
 }

@@ -37,8 +37,8 @@ struct KeyBinding {
   int number = 0;  // for kTabNumber
 };
 
-// Keys that work the tabs are the browser's before the page's, as in every
-// browser; a page that wants any other key gets it first.
+// Keys the window takes before the page or field with the focus; a page
+// that wants any other key gets it first.
 bool IsReservedForTheBrowser(KeyCommand command);
 
 const std::vector<KeyBinding>& KeyBindings();

@@ -27,12 +27,22 @@ std::string ZoomSiteOf(const std::string& address) { return SiteOf(address).valu
 bool TfrmMyBrowser::KeyPressed(GdkEventKey* key) {
   const auto bound = CommandForKey(key->keyval, static_cast<GdkModifierType>(key->state));
   if (!bound) return false;  // the window's usual handling
-  // The focused control first, for all but the tab keys: a page, or a text
-  // field, keeps what it uses (a page that does not want the key hands it
-  // back to the window later).
-  if (!IsReservedForTheBrowser(bound->command) && gtk_window_propagate_key_event(gobj(), key)) return true;
+  // The focused control first, for all but the window's own keys: a page,
+  // or a text field, keeps what it uses (a page that does not want the key
+  // hands it back to the window later). Escape is the window's first while
+  // the tab in front loads or asks something, unless a text field of the
+  // window has the keyboard (it gives back what was typed).
+  const bool window_first =
+      IsReservedForTheBrowser(bound->command) ||
+      (bound->command == KeyCommand::kStop && EscapeHasWork() && !dynamic_cast<Gtk::Entry*>(get_focus()));
+  if (!window_first && gtk_window_propagate_key_event(gobj(), key)) return true;
   DiscardFailures([&] { RunKeyCommand(*bound); });
   return true;
+}
+
+bool TfrmMyBrowser::EscapeHasWork() {
+  TWebbrowser* front = CurrentBrowser();
+  return front && (front->Busy() || front->FCanStop || front->RequestBar().Asking());
 }
 
 void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {

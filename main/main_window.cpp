@@ -260,13 +260,15 @@ void TfrmMyBrowser::BuildLayout() {
 
   // Navigation and highlight.
   btnGo.signal_clicked().connect([this] { GoToAddress(); });
-  CmbURL.get_entry()->signal_activate().connect([this] { GoToAddress(); });
+  // The suggestions see the box's keys first: Escape closes them before it
+  // gives the page's address back.
   suggestions_ = std::make_unique<AddressSuggestions>(
       *CmbURL.get_entry(), [this] { return AddressBeingEdited(); },
       [this](const std::string& url) {
         CmbURL.get_entry()->set_text(url);
         GoToAddress();
       });
+  ConnectAddressBox();
   CmbURL.property_popup_shown().signal_changed().connect([this] {
     if (CmbURL.property_popup_shown().get_value()) ReportFailures([this] { CmbURLDropDown(); });
   });
@@ -378,20 +380,6 @@ void TfrmMyBrowser::FormDestroy() {
 }
 
 void TfrmMyBrowser::SetCaption(const std::string& caption) { set_title(caption); }
-
-bool TfrmMyBrowser::AddressBeingEdited() {
-  Gtk::Entry* entry = CmbURL.get_entry();
-  return entry->is_focus() && entry->get_text() != shown_address_;
-}
-
-void TfrmMyBrowser::SetAddressText(const std::string& text) {
-  if (!AddressBeingEdited()) ForceAddressText(text);
-}
-
-void TfrmMyBrowser::ForceAddressText(const std::string& text) {
-  shown_address_ = text;
-  CmbURL.get_entry()->set_text(text);
-}
 
 void TfrmMyBrowser::TellWriteFailure(const std::string& text) {
   StatusBar1.SetPanelText(text);

@@ -51,6 +51,7 @@ class TWebbrowser : public TWebBrowser {
   bool FCanGoBack = false;
   std::string FTitle;
   bool FCanStop = false;     // a load is under way that the stop button may stop
+  bool FOpenedForPage = false;  // the tab was made to show one page (typed, a link, a new window)
   std::string FStatusText;   // the status bar's text while this tab is in front
 
   // A page closing its own window closes its own tab.
@@ -208,12 +209,18 @@ class TfrmMyBrowser : public Gtk::Window {
   void WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string& url);
   void WebBrowser1NewWindow2(TWebBrowser& sender, TWebBrowser*& new_browser, bool& cancel);
   void WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address);
+  // A tab made to show one page whose page turned out a download goes: no
+  // empty tab is left behind.
+  void CloseTabMadeForADownload(TWebBrowser& sender);
   void DocumentMouseOver();
 
   // --- keys and activation ---
   // A key of the shortcut table: taken when the focused control does not use it.
   bool KeyPressed(GdkEventKey* key);
   void RunKeyCommand(const BoundCommand& bound);
+  // Escape has something to do in the tab in front (a load to stop, a
+  // question to answer) before the page may have it.
+  bool EscapeHasWork();
   // Brings tab `index` to the front as a click on it would.
   void ShowTab(int index);
   // A link opened in a new tab: right after the tab of `sender`, behind it
@@ -337,7 +344,13 @@ class TfrmMyBrowser : public Gtk::Window {
   void SetAddressText(const std::string& text);
   // Shows `text` in the address box whatever it holds (the user's own choice).
   void ForceAddressText(const std::string& text);
+  // The user has typed into the address box, and the edit is not over.
   bool AddressBeingEdited();
+  // The edit is over (gone to, or reverted): the box follows the tab again.
+  void EndAddressEdit() { address_edited_ = false; }
+  void ConnectAddressBox();
+  // A tab whose browser shows nothing yet: no page, no history, no load.
+  bool HoldsNothingYet(TWebbrowser& browser);
   void GoToServiceAddress(std::string_view address);
   void LoadInCurrentBrowser(const std::string& url);
 
@@ -354,7 +367,8 @@ class TfrmMyBrowser : public Gtk::Window {
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
   unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
-  std::string shown_address_;  // what the window last put in the address box
+  bool address_edited_ = false;   // the user typed into the address box
+  bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;

@@ -68,14 +68,32 @@ void TfrmMyBrowser::GoToAddress() {
     } catch (const platform::RegistryError& e) {
       not_kept = TypedAddressNotKept(e);
     }
-    // The edit is over: from now on the box follows the new tab.
-    shown_address_ = typed;
+    // The list holds it from now on: a list with nothing in it would not drop down.
+    DiscardFailures([this] { CmbURLDropDown(); });
+    // The edit is over: from now on the box follows the tab.
+    EndAddressEdit();
+    // A tab in front that holds nothing yet (a new tab, the blank home tab)
+    // takes the page itself, as in every browser.
+    if (TWebbrowser* front = CurrentBrowser(); front && HoldsNothingYet(*front)) {
+      if (TTabSheet* sheet = PageTabs.Active()) sheet->SetCaption(address);
+      front->Navigate(address);
+      if (!not_kept.empty()) TellWriteFailure(not_kept);
+      WBFocus(front);
+      return;
+    }
     Gtk::Widget* focus_before = get_focus();
     TTabSheet* sheet = OpenTab(address, address);
     if (!not_kept.empty()) TellWriteFailure(not_kept);
     // Focus goes into the page only if the user has not moved on meanwhile.
     if (sheet && PageTabs.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
   });
+}
+
+bool TfrmMyBrowser::HoldsNothingYet(TWebbrowser& browser) {
+  // What it shows, or is loading, is the blank page at most.
+  const std::string& shown = browser.DisplayAddress();
+  return !browser.FCanGoBack && !browser.FCanGoForward && !browser.ShowsCrashPage() &&
+         (IsBlankAddress(shown) || shown == "about:blank");
 }
 
 void TfrmMyBrowser::CmbURLDropDown() {

@@ -137,7 +137,10 @@ TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::s
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
     // A tab of a site that is open already may run in that site's web process.
-    if (!IsBlankAddress(url)) browser->ChooseProcess(ProcessHostFor(url), url);
+    if (!IsBlankAddress(url)) {
+      browser->FOpenedForPage = true;
+      browser->ChooseProcess(ProcessHostFor(url), url);
+    }
   } catch (...) {
     // Undo the half-built page.
     RemovePage(*sheet);

@@ -29,6 +29,12 @@ bool DisplayedAddress::Committed(const std::string& uri) {
   return Show(uri);
 }
 
+bool DisplayedAddress::SameDocument(const std::string& uri) {
+  committed_ = uri;
+  if (request_waiting_ || request_loading_) return false;
+  return Show(uri);
+}
+
 bool DisplayedAddress::Failed(const std::string& uri, bool stopped) {
   if (!stopped) {
     requested_.clear();

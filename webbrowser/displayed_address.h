@@ -20,6 +20,9 @@ class DisplayedAddress {
   void Started();
   // The current load committed at `uri`.
   bool Committed(const std::string& uri);
+  // The page moved to `uri` without a load (history.pushState, a #fragment):
+  // shown unless the user's request for another page is under way.
+  bool SameDocument(const std::string& uri);
   // A load of `uri` failed. A load that was stopped or replaced (`stopped`)
   // is no error: a stopped request shows the committed address again.
   bool Failed(const std::string& uri, bool stopped);

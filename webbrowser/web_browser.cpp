@@ -255,6 +255,8 @@ class TWebBrowser::Engine {
   }
 
   static void BackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, TWebBrowser* self) {
+    // A step in the history within the page moves its address without a load.
+    self->CheckForSameDocumentMove();
     self->EmitCommandState();
   }
 
@@ -306,6 +308,7 @@ TWebBrowser::~TWebBrowser() {
   request_bar_.Dismiss();
   title_deadline_.disconnect();
   lost_load_.check.disconnect();
+  same_document_check_.disconnect();
   if (document_) document_->Detach();
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -376,6 +379,7 @@ void TWebBrowser::AttachView(GObject* made) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
   ConnectPageRequests();
   WatchForLostLoads();
+  WatchSameDocumentMoves();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                    G_CALLBACK(Engine::BackForwardChanged), this);
   ConnectInput();

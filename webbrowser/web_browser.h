@@ -127,6 +127,9 @@ class TWebBrowser : public Gtk::Box {
 
   const LifetimeToken& Lifetime() const { return lifetime_; }
 
+  // Whether the control has shown a page of its own (a load committed).
+  bool HasShownAPage() const { return !last_location_.empty() && last_location_ != "about:blank"; }
+
   // Whether the page that says the page stopped working is up (until the
   // next load starts).
   bool ShowsCrashPage() const { return crash_page_shown_; }
@@ -199,6 +202,13 @@ class TWebBrowser : public Gtk::Box {
   // Watches for a load the engine dropped without a word (see lost_load_).
   void WatchForLostLoads();
   void RecoverLostLoad();
+  // The page's address changed without a load (pushState, a #fragment): the
+  // address, and the title of a page known by its address, follow.
+  void WatchSameDocumentMoves();
+  void CheckForSameDocumentMove();
+  // Runs a load, reload or history step of the engine's: what its address
+  // becomes meanwhile is the browser's own request.
+  void AskEngine(const std::function<void()>& call);
   // Keeps the record of the web process in step with a committed page.
   void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,
@@ -238,6 +248,8 @@ class TWebBrowser : public Gtk::Box {
   DisplayedAddress address_;
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered
+  sigc::connection same_document_check_;
+  int asking_engine_ = 0;  // inside AskEngine
   VisitTitleWriter title_writer_;  // late titles to the history, spaced
   int downloads_since_gesture_ = 0;
   bool silent_ = false;

@@ -143,17 +143,19 @@ void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, con
   if (!view_) return;
   error_page_next_ = true;
   const std::string html = ErrorPageHtml(problem, uri, detail);
-  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
+  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr); });
 }
 
 void TWebBrowser::GoBack() {
   WebKitWebView* view = View();
-  requests_.Issue([view] { webkit_web_view_go_back(view); }, webkit_web_view_can_go_back(view));
+  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_back(view); }); },
+                  webkit_web_view_can_go_back(view));
 }
 
 void TWebBrowser::GoForward() {
   WebKitWebView* view = View();
-  requests_.Issue([view] { webkit_web_view_go_forward(view); }, webkit_web_view_can_go_forward(view));
+  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_forward(view); }); },
+                  webkit_web_view_can_go_forward(view));
 }
 
 void TWebBrowser::Stop() {
@@ -173,15 +175,15 @@ void TWebBrowser::Refresh2(int level) {
     return;
   }
   if (level == REFRESH_COMPLETELY) {
-    requests_.Issue([view] { webkit_web_view_reload_bypass_cache(view); }, true);
+    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload_bypass_cache(view); }); }, true);
   } else {
-    requests_.Issue([view] { webkit_web_view_reload(view); }, true);
+    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload(view); }); }, true);
   }
 }
 
 void TWebBrowser::LoadUri(const std::string& uri) {
   lost_load_.uri = uri;
-  webkit_web_view_load_uri(view_, uri.c_str());
+  AskEngine([&] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 void TWebBrowser::WatchForLostLoads() {
@@ -196,6 +198,39 @@ void TWebBrowser::WatchForLostLoads() {
                      });
                    }),
                    this);
+}
+
+void TWebBrowser::AskEngine(const std::function<void()>& call) {
+  ++asking_engine_;
+  call();
+  --asking_engine_;
+}
+
+void TWebBrowser::WatchSameDocumentMoves() {
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, TWebBrowser* self) {
+                     // The browser's own request names its page at once; that
+                     // page shows once it commits.
+                     if (self->asking_engine_ == 0) self->CheckForSameDocumentMove();
+                   }),
+                   this);
+}
+
+void TWebBrowser::CheckForSameDocumentMove() {
+  // Looked at once the engine is through with the change: a load the page
+  // starts has said so by then, and its address too shows only once it
+  // commits.
+  same_document_check_.disconnect();
+  same_document_check_ = Glib::signal_idle().connect([this] {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!committed_ || !uri || !*uri || last_location_ == uri) return false;
+    last_location_ = uri;
+    WeakRef<TWebBrowser> alive(this);
+    ShowAddress(address_.SameDocument(uri));
+    // A page without a title is known by its address.
+    const char* title = webkit_web_view_get_title(view_);
+    if (alive && (!title || !*title)) ReportTitle(uri);
+    return false;
+  });
 }
 
 void TWebBrowser::RecoverLostLoad() {
@@ -222,7 +257,7 @@ void TWebBrowser::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
   error_page_next_ = true;
   crash_page_next_ = true;
   const std::string html = CrashPageHtml(uri, reason);
-  webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr);
+  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr); });
 }
 
 bool TWebBrowser::OpenElsewhere(const std::string& uri, bool user_gesture) {

@@ -5,16 +5,32 @@
 #include <chrono>
 #include <filesystem>
 
+#include <gtkmm/label.h>
+#include <gtkmm/listboxrow.h>
+
 #include "main/address_suggestions.h"
 #include "platform/favorites_folder.h"
 #include "platform/history_store.h"
 #include "platform/shortcut_files.h"
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 
 namespace velnor::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The texts of row `index` of the list as a person reads them.
+std::vector<std::string> RowTexts(Gtk::ListBox& list, int index) {
+  std::vector<std::string> texts;
+  Gtk::ListBoxRow* row = list.get_row_at_index(index);
+  if (!row) return texts;
+  auto* line = dynamic_cast<Gtk::Container*>(row->get_child());
+  if (!line) return texts;
+  for (Gtk::Widget* child : line->get_children())
+    if (auto* label = dynamic_cast<Gtk::Label*>(child)) texts.push_back(label->get_text());
+  return texts;
+}
 
 TEST(AddressSuggestionRules, EveryWordInTitleOrAddressFavoritesFirstEachAddressOnce) {
   EXPECT_TRUE(HoldsEveryWord("NEWS 今日", "今日新闻", "http://news.example/"));
@@ -47,31 +63,55 @@ TEST_F(AddressSuggestionsTest, TypingOffersMatchesAndChoosingOneOpensIt) {
 
   Start();
   Gtk::Entry& entry = *Window().CmbURL.get_entry();
-  entry.grab_focus();
-  entry.set_text("zebra");
-  const auto offered = Window().Suggestions().Offered();
-  ASSERT_EQ(offered.size(), 3u);
+  AddressSuggestions& suggestions = Window().Suggestions();
+  Click(entry);
+  TypeText("zebra");
+  ASSERT_TRUE(RunUntil([&] { return suggestions.Shown() && suggestions.Offered().size() == 3; }, "three suggestions"));
+  const auto offered = suggestions.Offered();
   EXPECT_EQ(offered[0], (AddressSuggestion{"Zebra favorite", server.Url("/title?t=fav"), true}));
   // Titles stay text, as the page gave them.
   EXPECT_EQ(offered[1], (AddressSuggestion{"Zebra <b>often</b>", often, false}));
   EXPECT_EQ(offered[2].url, once);
-  entry.set_text("zebra once");
-  ASSERT_EQ(Window().Suggestions().Offered().size(), 1u);
+  EXPECT_EQ(RowTexts(suggestions.List(), 1), (std::vector<std::string>{"Zebra <b>often</b>", often}));
+  TypeText(" once");
+  ASSERT_TRUE(RunUntil([&] { return suggestions.Offered().size() == 1; }, "one suggestion"));
 
-  // Choosing opens it, as the address typed in full would.
-  auto completion = Window().Suggestions().Completion();
-  auto model = completion->get_model();
-  GtkTreeIter first;
-  ASSERT_TRUE(gtk_tree_model_get_iter_first(model->gobj(), &first));
-  gboolean handled = FALSE;
-  g_signal_emit_by_name(completion->gobj(), "match-selected", model->gobj(), &first, &handled);
-  EXPECT_TRUE(handled);
-  ASSERT_EQ(Window().Tabs().Count(), 2);
-  WaitIdle(BrowserOfTab(1), "the chosen page");
-  EXPECT_EQ(BrowserOfTab(1)->LocationURL(), once);
+  // A click on it opens it, as the address typed in full would (in the
+  // blank home tab, which holds nothing yet).
+  Settle();
+  Click(CentreOf(*suggestions.List().get_row_at_index(0)));
+  ASSERT_TRUE(RunUntil([&] { return Window().WebBrowser1->DisplayAddress() == once; }, "the chosen page"));
+  EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the chosen page"));
+  EXPECT_TRUE(RunUntil([&] { return !suggestions.Shown(); }, "the list to go"));
+
+  // The keyboard does the same: Down chooses, Enter opens, in a new tab now.
+  Click(entry);
+  TypeText("giraffe");
+  ASSERT_TRUE(RunUntil([&] { return suggestions.Shown() && suggestions.Offered().size() == 1; }, "the giraffe"));
+  PressKey(GDK_KEY_Down);
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2; }, "the page chosen with the keys"));
+  EXPECT_EQ(BrowserOfTab(1)->DisplayAddress(), server.Url("/title?t=other"));
 
   // An address the window shows is no typing: nothing is offered.
-  EXPECT_TRUE(Window().Suggestions().Offered().empty());
+  WaitIdle(BrowserOfTab(1), "the page chosen with the keys");
+  EXPECT_TRUE(suggestions.Offered().empty());
+}
+
+TEST_F(AddressSuggestionsTest, WhileTheListIsShownAClickOnGoOpensWhatWasTyped) {
+  auto store = platform::HistoryStore::Default();
+  ASSERT_TRUE(store && store->Usable());
+  store->RecordVisit(server.Url("/title?t=kept"), "Kept page", std::chrono::system_clock::now());
+  Start();
+  Click(*Window().CmbURL.get_entry());
+  const std::string typed = server.Url("/title?t=new");
+  // Typing the server's address offers the kept page on the way.
+  TypeText(server.Url("/"));
+  ASSERT_TRUE(RunUntil([&] { return Window().Suggestions().Shown(); }, "the list"));
+  TypeText("title?t=new");
+  Click(Window().btnGo);
+  ASSERT_TRUE(RunUntil([&] { return BrowserOfTab(0)->DisplayAddress() == typed; }, "the typed address to open"));
+  EXPECT_TRUE(RunUntil([&] { return !Window().Suggestions().Shown(); }, "the list to go"));
 }
 
 }  // namespace

@@ -96,14 +96,23 @@ TEST_F(KeyboardTest, APageThatUsesAKeyKeepsItAndTheWindowTakesTheOthers) {
   Window().OpenTabs({server.Url("/keys")});
   TWebbrowser* page = BrowserOfTab(1);
   WaitIdle(page, "the page with keys");
-  gtk_widget_grab_focus(GTK_WIDGET(page->View()));
+  Click(OnScreen(GTK_WIDGET(page->View()), 20, 16));  // into the field
   ASSERT_TRUE(RunUntil([&] { return Evaluate(page, "document.activeElement.id") == "box"; }, "the field to have focus"));
   PressKey(GDK_KEY_l, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "window.seen.join()") == "l"; }, "the page to get Ctrl+L"));
   EXPECT_FALSE(Window().CmbURL.get_entry()->is_focus()) << "the page used the key; the window must not";
-  // A key the page does not use comes back to the window.
+  // Keys the page does not use come back to the window.
   PressKey(GDK_KEY_equal, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return Window().ZoomOf(*page) > 1.0; }, "the window to take Ctrl+="));
+  const int loads = server.Hits("/keys");
+  PressKey(GDK_KEY_r, kCtrl);
+  EXPECT_TRUE(RunUntil([&] { return server.Hits("/keys") > loads; }, "the window to take Ctrl+R"));
+  WaitIdle(page, "the reloaded page");
+  Click(OnScreen(GTK_WIDGET(page->View()), 20, 16));
+  ASSERT_TRUE(RunUntil([&] { return Evaluate(page, "document.activeElement.id") == "box"; }, "the field's focus"));
+  PressKey(GDK_KEY_F6);
+  EXPECT_TRUE(RunUntil([&] { return Window().CmbURL.get_entry()->is_focus(); }, "the window to take F6"));
+  Click(OnScreen(GTK_WIDGET(page->View()), 20, 16));
   // The tab keys are the browser's, whatever the page does.
   PressKey(GDK_KEY_Tab, kCtrl);
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 0);

@@ -10,91 +10,120 @@
 namespace velnor::testing {
 namespace {
 
-TEST_F(MainWindowTest, GoWithAnEmptyBoxDoesNothing) {
-  Start();
-  Window().CmbURL.get_entry()->set_text("");
-  Window().btnGo.clicked();
-  EXPECT_EQ(Window().Tabs().Count(), 1);
+// The button that drops the box's list down, as a person sees it at the
+// right of the box.
+GtkWidget* DropDownButton(GtkWidget* widget) {
+  if (GTK_IS_TOGGLE_BUTTON(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  struct Search {
+    GtkWidget* found = nullptr;
+  } search;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* s = static_cast<Search*>(data);
+        if (!s->found) s->found = DropDownButton(child);
+      },
+      &search);
+  return search.found;
 }
 
-TEST_F(MainWindowTest, ABareHostOpensANewPageCaptionedWithTheWebPrefix) {
-  Start();
+// The window with a page in its first tab: typed addresses open tabs of their own.
+class AddressTest : public MainWindowTest {
+ protected:
+  void StartWithAPage() {
+    Start();
+    Window().WebBrowser1->Navigate(server.Url("/title?t=here"));
+    WaitIdle(Window().WebBrowser1, "the first tab's page");
+  }
+  Gtk::Entry& Box() { return *Window().CmbURL.get_entry(); }
+  // Clicks into the box, which selects what it holds, and types over it.
+  void Type(const std::string& text) {
+    Click(Box());
+    PressKey(GDK_KEY_a, GDK_CONTROL_MASK);
+    if (text.empty()) {
+      PressKey(GDK_KEY_Delete);
+    } else {
+      TypeText(text);
+    }
+  }
+};
+
+TEST_F(AddressTest, ClickingGoWithAnEmptyBoxDoesNothing) {
+  StartWithAPage();
+  Type("");
+  Click(Window().btnGo);
+  EXPECT_EQ(Window().Tabs().Count(), 1);
+  EXPECT_EQ(Window().WebBrowser1->LocationURL(), server.Url("/title?t=here"));
+}
+
+TEST_F(AddressTest, ABareHostOpensANewPageCaptionedWithTheWebPrefixAndJoinsTheDropDown) {
+  StartWithAPage();
   // Host and port, no scheme: the box gets "http://" in front.
   const std::string typed = "127.0.0.1:" + std::to_string(server.Port()) + "/slow?ms=400&t=bare";
   std::string caption_during_load;
+  Type(typed);
+  // The tab is captioned while its page loads; Go returns once it is complete.
   Glib::signal_timeout().connect_once([&] { caption_during_load = TabCaption(1); }, 150);
-  Window().CmbURL.get_entry()->set_text(typed);
-  Window().btnGo.clicked();
-  EXPECT_EQ(Window().Tabs().Count(), 2);
+  Click(Window().btnGo);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2 && !BrowserOfTab(1)->Busy(); }, "the page"));
   EXPECT_EQ(caption_during_load, "http://" + typed);
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), "http://" + typed);
-  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "http://" + typed);  // from the title event
-  // The address went to the typed-address list, newest first.
-  Window().CmbURLDropDown();
+  EXPECT_EQ(Box().get_text(), "http://" + typed);
+  // The address is in the box's drop-down list, newest first.
+  Click(CentreOf(DropDownButton(GTK_WIDGET(Window().CmbURL.gobj()))));
+  ASSERT_TRUE(RunUntil([&] { return Window().CmbURL.property_popup_shown().get_value(); }, "the drop-down"));
   auto model = Window().CmbURL.get_model();
   ASSERT_FALSE(model->children().empty());
   Glib::ustring first;
   model->children().begin()->get_value(0, first);
   EXPECT_EQ(first, "http://" + typed);
+  PressKey(GDK_KEY_Escape);
+  EXPECT_TRUE(RunUntil([&] { return !Window().CmbURL.property_popup_shown().get_value(); }, "the list to close"));
 }
 
-TEST_F(MainWindowTest, AnAddressWithASchemeInAnyCaseOpensUnchanged) {
-  Start();
-  const std::string typed = "HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/title?t=caps";
-  Window().CmbURL.get_entry()->set_text(typed);
-  Window().btnGo.clicked();
-  ASSERT_EQ(Window().Tabs().Count(), 2);
-  EXPECT_EQ(server.Hits("/title"), 1);
+TEST_F(AddressTest, AnAddressWithASchemeInAnyCaseOpensUnchanged) {
+  StartWithAPage();
+  Type("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/title?t=caps");
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2; }, "the tab"));
+  EXPECT_TRUE(RunUntil([&] { return server.Hits("/title") == 2; }, "the page asked for once"));
 }
 
-TEST_F(MainWindowTest, TypedWordsAreSearchedAboutPagesOpenAsTypedAndScriptsAreRefused) {
-  Start();
-  // The search page is not reached from here: the tab is stopped once it asks for it.
-  std::string asked_for;
-  std::string caption;
-  auto stopper = Glib::signal_timeout().connect(
-      [&] {
-        TWebbrowser* opened = BrowserOfTab(1);
-        if (!opened) return true;
-        asked_for = opened->DisplayAddress();
-        caption = TabCaption(1);
-        opened->Stop();
-        return false;
-      },
-      10);
-  Window().CmbURL.get_entry()->set_text("北京 天气");
-  Window().btnGo.clicked();
-  stopper.disconnect();
-  EXPECT_EQ(asked_for, "https://www.baidu.com/s?wd=%E5%8C%97%E4%BA%AC%20%E5%A4%A9%E6%B0%94");
-  EXPECT_EQ(caption, asked_for);
+TEST_F(AddressTest, TypedWordsAreSearchedAboutPagesOpenAsTypedAndScriptsAreRefused) {
+  StartWithAPage();
+  Type("北京 天气");
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2; }, "the search's tab"));
+  const std::string search = "https://www.baidu.com/s?wd=%E5%8C%97%E4%BA%AC%20%E5%A4%A9%E6%B0%94";
+  EXPECT_EQ(BrowserOfTab(1)->DisplayAddress(), search);
 
-  Window().CmbURL.get_entry()->set_text("about:blank");
-  Window().btnGo.clicked();
-  ASSERT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_EQ(BrowserOfTab(2)->LocationURL(), "about:blank");
+  Type("about:blank");
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the blank page's tab"));
+  EXPECT_TRUE(RunUntil([&] { return BrowserOfTab(2)->LocationURL() == "about:blank"; }, "the blank page"));
 
-  Window().CmbURL.get_entry()->set_text(" javascript:document.title='x'");
-  Window().btnGo.clicked();
+  Type(" javascript:document.title='x'");
+  PressKey(GDK_KEY_Return);
   EXPECT_EQ(Window().Tabs().Count(), 3);
   EXPECT_EQ(Window().StatusBar1.PanelText(), "不能从地址栏运行脚本。");
 }
 
-TEST_F(MainWindowTest, FocusGoesIntoAnOpenedPageOnlyIfTheUserHasNotMovedOn) {
-  Start();
-  // The user leaves the address box for the highlight box while the page loads.
-  Glib::signal_timeout().connect_once([&] { Window().edSearchAndHighlight.grab_focus(); }, 100);
-  Window().CmbURL.get_entry()->grab_focus();
-  Window().CmbURL.get_entry()->set_text(server.Url("/slow?ms=500"));
-  Window().btnGo.clicked();
-  ASSERT_EQ(Window().Tabs().Count(), 2);
+TEST_F(AddressTest, FocusGoesIntoAnOpenedPageOnlyIfThePersonHasNotMovedOn) {
+  StartWithAPage();
+  // The person clicks into the highlight box while the page loads.
+  Type(server.Url("/slow?ms=500"));
+  Glib::signal_timeout().connect_once([&] { Click(Window().edSearchAndHighlight); }, 100);
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2 && !BrowserOfTab(1)->Busy(); }, "the slow page"));
   EXPECT_TRUE(Window().edSearchAndHighlight.is_focus());
 
-  // Without moving on, the focus goes into the page.
-  Window().CmbURL.get_entry()->grab_focus();
-  Window().CmbURL.get_entry()->set_text(server.Url("/title?t=focus"));
-  Window().btnGo.clicked();
-  ASSERT_EQ(Window().Tabs().Count(), 3);
-  EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(BrowserOfTab(2)->View())));
+  // Without moving on, the keyboard goes into the page.
+  Type(server.Url("/title?t=focus"));
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the next page"));
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_is_focus(GTK_WIDGET(BrowserOfTab(2)->View())); },
+                       "the page to have the keyboard"));
 }
 
 TEST_F(MainWindowTest, TypedAddressesAreRememberedNewestFirstOnceEachAtMostTwentyFive) {
@@ -123,22 +152,26 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheCurrentPageAndTheirTags) {
   RunUntil([&] { return Window().btnBack.Tag == 0; }, "back to become possible");
   EXPECT_EQ(Window().btnBack.CaptionColor(), "#000000");
   EXPECT_EQ(Window().btnBack.ShownCaption(), "<span foreground=\"#000000\">后退</span>");
-  Window().btnBack.clicked();
+  Click(Window().btnBack);
   RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); }, "going back");
   RunUntil([&] { return Window().BtnForward.Tag == 0; }, "forward to become possible");
-  Window().BtnForward.clicked();
+  Click(Window().BtnForward);
   RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p2") && !first->Busy(); }, "going forward");
-  // A button whose tag says "ignore" ignores clicks.
+  // A button whose tag says "ignore" ignores clicks: the back button then
+  // still goes back, as the one thing that happens.
   RunUntil([&] { return Window().BtnForward.Tag == 1; }, "forward to be impossible again");
-  Window().BtnForward.clicked();
-  RunFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(first->LocationURL(), server.Url("/title?t=p2"));
+  Click(Window().BtnForward);
+  Click(Window().btnBack);
+  EXPECT_TRUE(RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); },
+                       "back once more"));
 }
 
 TEST_F(MainWindowTest, TheStopButtonIgnoresClicksAfterADownloadUntilRefresh) {
   Start();
   EXPECT_EQ(Window().BtnStopNav.Tag, 1);  // the home page has completed
-  Window().ToolBtnRefreshClick();
+  Window().WebBrowser1->Navigate(server.Url("/slow?ms=400"));
+  WaitIdle(Window().WebBrowser1, "a page that takes a while to come");
+  Click(Window().BtnRefresh);
   EXPECT_EQ(Window().BtnStopNav.Tag, 0);
   WaitIdle(Window().WebBrowser1, "the refreshed page");
   RunUntil([&] { return Window().BtnStopNav.Tag == 1; }, "the stop button to stop acting");
@@ -153,7 +186,7 @@ TEST_F(MainWindowTest, StopActsOnTheSlowLoadOfTheTabInFront) {
   TWebbrowser* second = BrowserOfTab(1);
   second->Navigate(server.Url("/slow?ms=30000"));
   RunUntil([&] { return second->Busy() && Window().BtnStopNav.Tag == 0; }, "the slow load to start");
-  Window().BtnStopNav.clicked();
+  Click(Window().BtnStopNav);
   RunUntil([&] { return !second->Busy(); }, "the load to stop", std::chrono::seconds(10));
   EXPECT_EQ(second->LocationURL(), server.Url("/title?t=second"));
   EXPECT_EQ(Window().BtnStopNav.Tag, 1);
@@ -173,7 +206,7 @@ TEST_F(MainWindowTest, HomeAndMenuChosenPagesLoadIntoTheCurrentTab) {
   RunUntil([&] { return shows("favorite"); }, "the favorite page");
   EXPECT_EQ(Window().Tabs().Count(), 2);
   browser_settings::WriteStartPage(server.Url("/title?t=home"));
-  Window().BtnHome.clicked();
+  Click(Window().BtnHome);
   RunUntil([&] { return shows("home"); }, "the home page");
   EXPECT_EQ(Window().Tabs().Count(), 2);
 

@@ -130,8 +130,9 @@ class StressTest : public MainWindowTest {
   static gboolean Fire(gpointer data) {
     auto* self = static_cast<StressTest*>(data);
     self->next_op_ = 0;
-    // A menu is open: the user is busy with it.
-    if (self->in_menu_) {
+    // A menu is open, or what the user did last has not reached the window
+    // yet: the user is busy with it.
+    if (self->in_menu_ || InputInFlight()) {
       self->next_op_ = g_timeout_add(20, &StressTest::Fire, self);
       return G_SOURCE_REMOVE;
     }
@@ -160,8 +161,6 @@ class StressTest : public MainWindowTest {
     for (const std::string& line : recent_) text += "\n    " + line;
     return text;
   }
-
-  GtkWidget* MainWidget() { return GTK_WIDGET(Window().gobj()); }
 
   void Key(guint keyval, unsigned modifiers) { PressKey(keyval, static_cast<GdkModifierType>(modifiers)); }
 
@@ -204,13 +203,11 @@ class StressTest : public MainWindowTest {
         const std::string address = AddressFor(draw >> 16, number);
         const bool enter = draw & 1;
         Log(number, std::string("address box, ") + (enter ? "Enter: " : "Go: ") + address);
-        Gtk::Entry& entry = *Window().CmbURL.get_entry();
-        entry.grab_focus();
-        entry.set_text(address);
+        TypeInto(*Window().CmbURL.get_entry(), address);
         if (enter) {
-          entry.activate();
+          Key(GDK_KEY_Return, 0);
         } else {
-          Window().btnGo.clicked();
+          Click(Window().btnGo);
         }
         break;
       }
@@ -253,7 +250,7 @@ class StressTest : public MainWindowTest {
       case Op::kBack:
         Log(number, draw & 1 ? "back button" : "back (Alt+Left)");
         if (draw & 1) {
-          Window().btnBack.clicked();
+          Click(Window().btnBack);
         } else {
           Key(GDK_KEY_Left, kAlt);
         }
@@ -261,7 +258,7 @@ class StressTest : public MainWindowTest {
       case Op::kForward:
         Log(number, draw & 1 ? "forward button" : "forward (Alt+Right)");
         if (draw & 1) {
-          Window().BtnForward.clicked();
+          Click(Window().BtnForward);
         } else {
           Key(GDK_KEY_Right, kAlt);
         }
@@ -269,7 +266,7 @@ class StressTest : public MainWindowTest {
       case Op::kStop:
         Log(number, draw & 1 ? "stop button" : "stop (Escape)");
         if (draw & 1) {
-          Window().BtnStopNav.clicked();
+          Click(Window().BtnStopNav);
         } else {
           Key(GDK_KEY_Escape, 0);
         }
@@ -277,7 +274,7 @@ class StressTest : public MainWindowTest {
       case Op::kRefresh:
         Log(number, draw & 1 ? "refresh button" : "refresh (Ctrl+R)");
         if (draw & 1) {
-          Window().BtnRefresh.clicked();
+          Click(Window().BtnRefresh);
         } else {
           Key(GDK_KEY_r, kCtrl);
         }
@@ -286,8 +283,8 @@ class StressTest : public MainWindowTest {
         static const char* const kWords[] = {"page", "e", "retitle", "nothing here", ""};
         const std::string word = kWords[(draw >> 4) % std::size(kWords)];
         Log(number, "highlight \"" + word + "\"");
-        Window().edSearchAndHighlight.set_text(word);
-        if (draw & 1) Window().btnSearchAndHighlight.clicked();
+        TypeInto(Window().edSearchAndHighlight, word);
+        if (draw & 1) Click(Window().btnSearchAndHighlight);
         break;
       }
       case Op::kFavorite:
@@ -303,12 +300,14 @@ class StressTest : public MainWindowTest {
         if (draw & 1) {
           Key(GDK_KEY_f, kCtrl);
         } else {
-          Window().N9.activate();
+          ChooseTool(Window().N9);
         }
         if (TWebbrowser* front = Window().CurrentBrowser(); front && front->Windows() && front->Windows()->Find()) {
           FindDialog& find = *front->Windows()->Find();
-          find.TextBox().set_text(draw & 2 ? "page" : "zzz");
-          find.TextBox().activate();
+          if (find.get_visible() && find.is_active()) {
+            TypeInto(find.TextBox(), draw & 2 ? "page" : "zzz");
+            Key(GDK_KEY_Return, 0);
+          }
         }
         break;
       case Op::kSource:
@@ -316,7 +315,7 @@ class StressTest : public MainWindowTest {
         if (draw & 1) {
           Key(GDK_KEY_u, kCtrl);
         } else {
-          Window().ViewSource1.activate();
+          ChooseTool(Window().ViewSource1);
         }
         break;
       case Op::kOptions:
@@ -331,7 +330,7 @@ class StressTest : public MainWindowTest {
         }
         Gtk::Window* window = shown[(draw >> 4) % shown.size()];
         Log(number, "close the window \"" + window->get_title() + "\"");
-        gtk_window_close(window->gobj());  // as the title bar's close button does
+        CloseFromTitleBar(*window);
         break;
       }
       case Op::kClickPage: {
@@ -344,50 +343,60 @@ class StressTest : public MainWindowTest {
     }
   }
 
+  // Clicks into a text field, selects what it holds and types `text` over it.
+  void TypeInto(Gtk::Entry& entry, const std::string& text) {
+    if (!entry.get_mapped()) return;
+    Click(entry);
+    Key(GDK_KEY_a, kCtrl);
+    if (text.empty()) {
+      Key(GDK_KEY_Delete, 0);
+    } else {
+      TypeText(text);
+    }
+  }
+
   // Opens a tool-bar menu, goes down `folders`, and chooses one of the
   // entries there that has an address; closes the menu when there is none.
   void ChooseFromMenu(Gtk::MenuButton& button, Gtk::Menu& root, const std::vector<std::string>& folders,
                       std::uint64_t draw) {
     in_menu_ = true;
-    if (OpenToolBarMenu(button, root)) {
-      // Into the folders as the toolkit fills them before showing: a
-      // synthetic pointing at a folder does not open its submenu again
-      // once an entry of the menu was chosen.
+    if (!OpenToolBarMenu(button, root)) {
+      ADD_FAILURE() << "the menu did not open" << Replay();
+    } else {
       Gtk::Menu* menu = &root;
-      for (const std::string& folder : folders) {
-        TShellMenuItem* item = menu ? FindEntry(*menu, folder) : nullptr;
-        menu = item && item->get_submenu() ? &OpenFolder(*item) : nullptr;
-      }
+      for (const std::string& folder : folders) menu = menu ? PointAt(*menu, folder) : nullptr;
       std::vector<TShellMenuItem*> choices;
       if (menu)
         for (TShellMenuItem* item : EntryItems(*menu))
           if (!item->get_submenu() && item->get_sensitive()) choices.push_back(item);
       if (choices.empty()) {
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(root.gobj()));
+        CloseMenus(root);
       } else {
         TShellMenuItem* item = choices[(draw >> 4) % choices.size()];
         Log(issued_, "  chosen: " + item->Caption());
-        Choose(*menu, *item);
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(root.gobj()));
+        ClickItem(*item);
       }
     }
     RunUntil([&] { return !root.get_mapped(); }, "the menu to close" + Replay());
     in_menu_ = false;
   }
 
-  void ChooseOptions() {
+  // Chooses an item of the 工具 menu, or closes the menu when it cannot be chosen.
+  void ChooseTool(Gtk::MenuItem& item) {
     in_menu_ = true;
     Gtk::Menu& tools = Window().Extras1.Submenu;
     if (OpenToolBarMenu(*Window().ToolBarMenuButtons[4], tools)) {
-      if (Window().InternetOptions1.get_sensitive()) {
-        Choose(tools, Window().InternetOptions1);
+      if (item.get_sensitive()) {
+        ClickItem(item);
       } else {
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(tools.gobj()));
+        CloseMenus(tools);
       }
     }
     RunUntil([&] { return !tools.get_mapped(); }, "the menu to close" + Replay());
     in_menu_ = false;
   }
+
+  void ChooseOptions() { ChooseTool(Window().InternetOptions1); }
 
   // --- what must hold ---
 
@@ -555,10 +564,8 @@ void StressTest::Run(int operations) {
   }
   // Still a browser: an address typed now opens and names its tab.
   if (!HasFailure()) {
-    Gtk::Entry& entry = *Window().CmbURL.get_entry();
-    entry.grab_focus();
-    entry.set_text(server.Url("/title?t=the-end"));
-    entry.activate();
+    TypeInto(*Window().CmbURL.get_entry(), server.Url("/title?t=the-end"));
+    Key(GDK_KEY_Return, 0);
     EXPECT_TRUE(RunUntil([&] { return Window().Tabs().Active()->Caption() == TabCaptionFromTitle("the-end"); },
                          "the last page to open"))
         << Replay();
