@@ -68,9 +68,11 @@ TEST_F(WBFuncsTest, RefreshReloadsCompletelyOnlyWithCtrlHeld) {
   harness.Load(server.Url("/title?t=r"));
   const auto reload = [&](GdkModifierType state) {
     const int before = server.Hits("/title");
+    // Counted before the click: the reload may complete while the click is still being delivered.
+    const int completed = harness.Events().top_complete;
     WithHeld(state, [&] { WBRefresh(harness.BrowserPtr()); });
     RunUntil([&] { return server.Hits("/title") > before; }, "the reload to reach the server");
-    harness.WaitForTopComplete(harness.Events().top_complete + 1);
+    harness.WaitForTopComplete(completed + 1);
     return server.LastRequestHeader("/title", "Cache-Control") + "|" + server.LastRequestHeader("/title", "Pragma");
   };
   EXPECT_EQ(reload(static_cast<GdkModifierType>(0)).find("no-cache"), std::string::npos);
