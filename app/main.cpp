@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/fpu.h"
 #include "platform/graphics.h"
+#include "platform/message_locale.h"
 #include "platform/product.h"
 #include "platform/single_instance.h"
 #include "platform/window_animation.h"
@@ -199,7 +200,9 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
 int main(int argc, char** argv) {
   // Before anything else: masked floating-point exceptions, rounding to nearest.
   velnor::SetFloatingPointControl();
-  // Before the toolkit, the engine or any thread starts.
+  // Before the toolkit, the engine or any thread starts: the toolkit's
+  // dialogs and the engine's texts in Chinese, and how to paint.
+  velnor::UseChineseMessages();
   velnor::PaintWithoutGLWhereNoGraphicsProcessor();
   // The toolkit's own options (--display and the like) are not addresses.
   gtk_parse_args(&argc, &argv);

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
+
+#include "platform/start_environment.h"
 
 namespace velnor {
 namespace {
@@ -19,11 +20,6 @@ namespace {
 constexpr const char* kSoftwarePainting[][2] = {{"GDK_GL", "disable"},
                                                 {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
                                                 {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none"}};
-
-std::vector<std::string>& VariablesSetHere() {
-  static std::vector<std::string> names;
-  return names;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ void PaintWithoutGLWhereNoGraphicsProcessor() {
   if (HasGraphicsProcessor()) return;
   for (const auto& [name, value] : kSoftwarePainting) {
     if (std::getenv(name)) continue;
-    if (::setenv(name, value, 0) == 0) VariablesSetHere().emplace_back(name);
+    ChangeEnvironmentAtStart({name, value});
   }
 }
 
@@ -53,7 +49,12 @@ GObjectRef<GAppLaunchContext> DesktopLaunchContext() {
     context = GObjectRef<GAppLaunchContext>::Adopt(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
   else
     context = GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
-  for (const std::string& name : VariablesSetHere()) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  for (const EnvironmentChange& original : EnvironmentAsStarted()) {
+    if (original.value)
+      g_app_launch_context_setenv(context.get(), original.name.c_str(), original.value->c_str());
+    else
+      g_app_launch_context_unsetenv(context.get(), original.name.c_str());
+  }
   return context;
 }
 

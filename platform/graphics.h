@@ -20,8 +20,8 @@ bool HasGraphicsProcessor();
 void PaintWithoutGLWhereNoGraphicsProcessor();
 
 // A context for launching another program: the display's where there is
-// one, with the environment this browser was started with (nothing it set
-// for itself above).
+// one, with the environment this browser was started with (none of what it
+// set for itself at start).
 GObjectRef<GAppLaunchContext> DesktopLaunchContext();
 
 }  // namespace velnor

@@ -15,6 +15,7 @@
 #include "platform/guard.h"
 #include "platform/paths.h"
 #include "platform/safe_file_name.h"
+#include "webbrowser/network_message.h"
 #include "webbrowser/web_browser.h"
 
 namespace velnor {
@@ -150,7 +151,8 @@ std::string DownloadFailureText(WebKitDownload* download, const GError* error) {
   if (DiskFullAt(file)) return "失败：" + platform::WriteFailureReason(ENOSPC);
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) return "失败：无法写入文件";
   // The network's own words name what went wrong there.
-  return std::string("失败：网络错误") + (error && *error->message ? std::string("（") + error->message + "）" : "");
+  const std::string words = error ? LocalizedNetworkMessage(error->message) : "";
+  return std::string("失败：网络错误") + (words.empty() ? "" : "（" + words + "）");
 }
 
 std::string SafeDownloadName(std::string_view suggested) { return platform::MakeSafeFileName(suggested, "download"); }

@@ -11,6 +11,7 @@
 #include "platform/history_store.h"
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/network_message.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/process_sharing.h"
@@ -147,7 +148,8 @@ class TWebBrowser::Engine {
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
     WeakRef<TWebBrowser> alive(self);
     self->ShowAddress(self->address_.Failed(Text(failing_uri), stopped));
-    if (!stopped && alive) self->ShowErrorPage(ProblemOf(error), Text(failing_uri), error ? error->message : "");
+    if (!stopped && alive)
+      self->ShowErrorPage(ProblemOf(error), Text(failing_uri), error ? LocalizedNetworkMessage(error->message) : "");
     return TRUE;
   }
 

@@ -29,7 +29,11 @@ TEST_F(PageRequestsTest, AFailedLoadShowsWhatFailedInChineseAndIsNoVisit) {
 TEST_F(PageRequestsTest, ScriptDialogsAreTheTabsOwnAndHoldUpOnlyItsPage) {
   server.AddPage("/dialogs", "<title>dialogs</title><p>dialogs</p>");
   Start();
-  Window().OpenTabs({server.Url("/title?t=other"), server.Url("/dialogs")});
+  // The other tab is of another site: tabs of one site may share a web
+  // process (always on one processor), and a dialog holds up its whole
+  // process, as the engine runs it.
+  const std::string other_site = "http://localhost:" + std::to_string(server.Port());
+  Window().OpenTabs({other_site + "/title?t=other", server.Url("/dialogs")});
   TWebbrowser* other = BrowserOfTab(1);
   TWebbrowser* page = BrowserOfTab(2);
   WaitIdle(other, "the other page");

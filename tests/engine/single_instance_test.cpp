@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "main/session_keeper.h"
+#include "platform/gobject_ref.h"
 #include "platform/paths.h"
 #include "tests/fixtures/main_loop.h"
 #include "tests/fixtures/program_run.h"
@@ -26,6 +27,13 @@ void ForgetSessions() {
   std::error_code ignored;
   fs::remove(SessionFile(paths::DataDir()), ignored);
   fs::remove(OfferedSessionFile(paths::DataDir()), ignored);
+}
+
+fs::path RuntimeFolderWithoutBus() {
+  const fs::path runtime = paths::DataDir().parent_path() / "runtime-without-bus";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  return runtime;
 }
 
 TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) {
@@ -53,12 +61,12 @@ TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) 
 TEST(SingleInstanceTest, WithoutASessionBusTheProfileLockRefusesASecondBrowser) {
   TestServer server;
   ForgetSessions();
-  // No bus address, and no bus in the runtime folder either.
-  const fs::path runtime = paths::DataDir().parent_path() / "runtime-without-bus";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
-  const std::map<std::string, std::optional<std::string>> no_bus{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                                                                 {"XDG_RUNTIME_DIR", runtime.string()}};
+  // The bus is where a session's would be, in a runtime folder that has
+  // none: nothing answers there. (With no address at all, GLib starts a bus
+  // for the display where dbus-launch is installed; see below.)
+  const fs::path runtime = RuntimeFolderWithoutBus();
+  const std::map<std::string, std::optional<std::string>> no_bus{
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (runtime / "bus").string()}, {"XDG_RUNTIME_DIR", runtime.string()}};
   ProgramRun first({}, no_bus);
   ASSERT_TRUE(RunUntil([] { return KeptTabs().has_value(); }, "the first browser to come up"));
   ProgramRun second({server.Url("/title?t=refused")}, no_bus);
@@ -67,6 +75,35 @@ TEST(SingleInstanceTest, WithoutASessionBusTheProfileLockRefusesASecondBrowser) 
   EXPECT_NE(status, -1);
   EXPECT_NE(second.Errors().find("正在使用这个用户资料"), std::string::npos) << second.Errors();
   EXPECT_EQ(server.Hits("/title"), 0);
+  EXPECT_FALSE(first.Ended()) << first.Errors();
+  ForgetSessions();
+}
+
+// A desktop session without a bus address: GLib then starts a bus for the
+// display (dbus-launch, from dbus-x11) where it can, which later starts on
+// that display share. Either way one profile never gets two browsers.
+TEST(SingleInstanceTest, WithoutABusAddressASecondStartOnTheSameDisplayNeverRunsASecondBrowser) {
+  TestServer server;
+  ForgetSessions();
+  const fs::path runtime = RuntimeFolderWithoutBus();
+  const std::map<std::string, std::optional<std::string>> no_address{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                                                     {"XDG_RUNTIME_DIR", runtime.string()}};
+  ProgramRun first({}, no_address);
+  ASSERT_TRUE(RunUntil([] { return KeptTabs().has_value(); }, "the first browser to come up"));
+  const std::string handed = server.Url("/title?t=handed");
+  ProgramRun second({handed}, no_address);
+  const int status = second.WaitForExit(std::chrono::seconds(30));
+  GCharPtr launcher(g_find_program_in_path("dbus-launch"));
+  if (launcher) {
+    EXPECT_EQ(status, 0) << second.Errors();
+    EXPECT_TRUE(RunUntil([&] { return KeptTabs() == SessionTabs{{"about:blank", handed}, 1}; },
+                         "the handed-over address to open in the first browser"));
+  } else {
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1);
+    EXPECT_NE(second.Errors().find("正在使用这个用户资料"), std::string::npos) << second.Errors();
+    EXPECT_EQ(server.Hits("/title"), 0);
+  }
   EXPECT_FALSE(first.Ended()) << first.Errors();
   ForgetSessions();
 }

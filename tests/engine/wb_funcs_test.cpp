@@ -68,6 +68,7 @@ TEST_F(WBFuncsTest, RefreshReloadsCompletelyOnlyWithCtrlHeld) {
   harness.Load(server.Url("/title?t=r"));
   const auto reload = [&](GdkModifierType state) {
     const int before = server.Hits("/title");
+    // Counted before the click: the reload may complete while the click is still being delivered.
     const int completed = harness.Events().top_complete;
     WithHeld(state, [&] { WBRefresh(harness.BrowserPtr()); });
     RunUntil([&] { return server.Hits("/title") > before; }, "the reload to reach the server");
