@@ -21,7 +21,8 @@ class DisplayedAddress {
   // The current load committed at `uri`.
   bool Committed(const std::string& uri);
   // A load of `uri` failed. A load that was stopped or replaced (`stopped`)
-  // is no error: a stopped request shows the committed address again.
+  // is no error: a stopped request shows the committed address again, or
+  // keeps its own when nothing has committed yet.
   bool Failed(const std::string& uri, bool stopped);
 
  private:

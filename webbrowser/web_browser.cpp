@@ -100,7 +100,9 @@ class TWebBrowser::Engine {
         if (complete) self->lost_load_.uri.clear();
         ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
         if (!alive || !complete) return;
-        if (self->title_reported_) {
+        // A first load stopped before it committed leaves no page at all: no
+        // title to tell, the tab keeps the address it was opened with.
+        if (self->title_reported_ || uri.empty()) {
           self->Complete(uri);
           return;
         }

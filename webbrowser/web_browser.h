@@ -58,6 +58,9 @@ class TWebBrowser : public Gtk::Box {
   // commits, then the committed address (see DisplayedAddress).
   const std::string& DisplayAddress() const { return address_.Shown(); }
   bool Busy() const;
+  // A load was asked for and is not over: waiting for the engine to start
+  // it, loading (with or without a document yet), or finishing.
+  bool LoadUnderWay() const { return Busy() || requests_.Waiting(); }
   int ReadyState() const;
   bool Silent() const { return silent_; }
   void SetSilent(bool silent) { silent_ = silent; }
