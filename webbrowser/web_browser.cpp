@@ -87,6 +87,8 @@ class TWebBrowser::Engine {
         self->process_starter_.reset();
         self->dialogs_blocked_ = false;
         self->dialog_flood_ = {};
+        self->FullScreenEnded();  // a new document shows nothing full screen
+        if (!alive) return;
         if (self->zoom_rule_) webkit_web_view_set_zoom_level(view, self->zoom_rule_(uri));
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
@@ -249,6 +251,8 @@ class TWebBrowser::Engine {
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, TWebBrowser* self) {
     WeakRef<TWebBrowser> alive(self);
     self->requests_.Started();  // nothing waiting for this process starts now
+    self->FullScreenEnded();
+    if (!alive) return;
     ++self->load_generation_;
     self->finishing_ = false;
     self->ShowCrashPage(reason);
