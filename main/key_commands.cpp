@@ -81,6 +81,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
       if (FFavoritesMenu) FFavoritesMenu->AddFavoritesClick();
       break;
     case KeyCommand::kViewSource: C1Click(); break;
+    case KeyCommand::kLeaveFullScreen: LeavePageFullScreen(); break;
     case KeyCommand::kPrint:
       if (front && front->HasView()) {
         WebKitPrintOperation* print = webkit_print_operation_new(front->View());

@@ -163,6 +163,7 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
   get_style_context()->add_class("velnor-main");
   InstallStyleOnce();
   BuildLayout();
+  WatchFullScreen();
   BuildMenus();
   LoadGlyphs();
   // Showing the pages makes the notebook pick its first page; that is no
