@@ -10,7 +10,7 @@ namespace velnor::testing {
 namespace {
 
 // A click on the button shows the element full screen; the element holds a
-// link to another page and one to another site.
+// link to another page. The key H makes the page stop answering.
 constexpr const char* kPage = R"HTML(<title>full</title><body style="margin:0">
 <button id=go style="display:block;width:100%;height:200px">全屏</button>
 <div id=shown style="background:#444">
@@ -20,6 +20,7 @@ constexpr const char* kPage = R"HTML(<title>full</title><body style="margin:0">
 <script>
   elsewhere.href = location.origin.replace('127.0.0.1', 'localhost') + '/title?t=elsewhere';
   go.onclick = () => shown.requestFullscreen();
+  document.addEventListener('keydown', e => { if (e.key === 'h') for (;;) {} });
 </script>)HTML";
 
 class FullScreenTest : public MainWindowTest {
@@ -56,6 +57,7 @@ TEST_F(FullScreenTest, APageFullScreenEndsWithItsTabEscapeF11AnotherTabOrAnother
     kLinkToAnotherPage,
     kLinkToAnotherSite,
     kWindowManager,
+    kEscapeOnAPageThatStoppedAnswering
   };
   const struct {
     End end;
@@ -66,7 +68,9 @@ TEST_F(FullScreenTest, APageFullScreenEndsWithItsTabEscapeF11AnotherTabOrAnother
               {End::kCtrlTab, "Ctrl+Tab to another tab"},
               {End::kLinkToAnotherPage, "a link to another page"},
               {End::kLinkToAnotherSite, "a link to another site (another web process)"},
-              {End::kWindowManager, "the window manager ending the window's full screen"}};
+              {End::kWindowManager, "the window manager ending the window's full screen"},
+              // Last: the page's web process is stuck from then on.
+              {End::kEscapeOnAPageThatStoppedAnswering, "Escape on a page that stopped answering"}};
   server.AddPage("/full", kPage);
   Start();
   for (const auto& [end, name] : ends) {
@@ -82,6 +86,12 @@ TEST_F(FullScreenTest, APageFullScreenEndsWithItsTabEscapeF11AnotherTabOrAnother
     switch (end) {
       case End::kCloseTab: PressKey(GDK_KEY_w, GDK_CONTROL_MASK); break;
       case End::kEscape: PressKey(GDK_KEY_Escape); break;
+      case End::kEscapeOnAPageThatStoppedAnswering:
+        PressKey(GDK_KEY_h);
+        ASSERT_TRUE(RunUntil([&] { return !webkit_web_view_get_is_web_process_responsive(page->View()); },
+                             "the page to stop answering"));
+        PressKey(GDK_KEY_Escape);
+        break;
       case End::kF11: PressKey(GDK_KEY_F11); break;
       case End::kCtrlTab: PressKey(GDK_KEY_Tab, GDK_CONTROL_MASK); break;
       case End::kLinkToAnotherPage: Click(OnScreen(GTK_WIDGET(page->View()), 150, 100)); break;
@@ -91,6 +101,10 @@ TEST_F(FullScreenTest, APageFullScreenEndsWithItsTabEscapeF11AnotherTabOrAnother
     EXPECT_TRUE(RunUntil([&] { return WindowBack(); }, "the window and its strips to come back"));
     if (end == End::kCloseTab) {
       EXPECT_FALSE(watched);
+      continue;
+    }
+    if (end == End::kEscapeOnAPageThatStoppedAnswering) {
+      Window().CloseTab(*Window().SheetOf(*page));
       continue;
     }
     ASSERT_TRUE(watched);
