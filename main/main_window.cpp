@@ -190,8 +190,10 @@ TfrmMyBrowser::~TfrmMyBrowser() {
   FormDestroy();
   // Before the menu it fills and the pages it points into.
   FFavoritesMenu.reset();
-  // The notebook switches pages as they go with it; none of that is the user's.
+  // The notebook switches pages as they go with it; none of that is the
+  // user's, nor a full screen ending.
   switching_from_code_ = true;
+  page_full_screen_ = false;
   if (frmMyBrowser == this) frmMyBrowser = nullptr;
 }
 
