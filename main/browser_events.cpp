@@ -71,6 +71,7 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
       CloseTabMadeForADownload(sender);
     });
   });
+  browser.OnFullScreenChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::PageFullScreenChange));
   browser.OnZoomRequest.connect([this](TWebBrowser& sender, int steps) {
     if (auto* tab = dynamic_cast<TWebbrowser*>(&sender)) Zoom(*tab, steps);
   });

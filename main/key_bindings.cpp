@@ -56,6 +56,7 @@ const std::vector<KeyBinding>& KeyBindings() {
         {GDK_KEY_d, kCtrl, KeyCommand::kAddFavorite},
         {GDK_KEY_u, kCtrl, KeyCommand::kViewSource},
         {GDK_KEY_p, kCtrl, KeyCommand::kPrint},
+        {GDK_KEY_F11, kNone, KeyCommand::kLeaveFullScreen},
     };
     for (int number = 1; number <= 8; ++number)
       keys.push_back({static_cast<guint>(GDK_KEY_0 + number), kAlt, KeyCommand::kTabNumber, number});
@@ -77,7 +78,8 @@ bool IsReservedForTheBrowser(KeyCommand command) {
     case KeyCommand::kTabNumber:
     case KeyCommand::kLastTab:
     case KeyCommand::kBack:
-    case KeyCommand::kForward: return true;
+    case KeyCommand::kForward:
+    case KeyCommand::kLeaveFullScreen: return true;
     default: return false;
   }
 }

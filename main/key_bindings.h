@@ -28,6 +28,7 @@ enum class KeyCommand {
   kAddFavorite,
   kViewSource,
   kPrint,
+  kLeaveFullScreen,  // a page's full screen
 };
 
 struct KeyBinding {

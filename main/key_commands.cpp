@@ -27,6 +27,12 @@ std::string ZoomSiteOf(const std::string& address) { return SiteOf(address).valu
 bool TfrmMyBrowser::KeyPressed(GdkEventKey* key) {
   const auto bound = CommandForKey(key->keyval, static_cast<GdkModifierType>(key->state));
   if (!bound) return false;  // the window's usual handling
+  // Escape and F11 end a page's full screen before the page or anything
+  // else can take them: no page can keep the window there.
+  if (page_full_screen_ && (bound->command == KeyCommand::kStop || bound->command == KeyCommand::kLeaveFullScreen)) {
+    LeavePageFullScreen();
+    return true;
+  }
   // The focused control first, for all but the window's own keys: a page,
   // or a text field, keeps what it uses (a page that does not want the key
   // hands it back to the window later). Escape is the window's first while
@@ -91,6 +97,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
       if (FFavoritesMenu) FFavoritesMenu->AddFavoritesClick();
       break;
     case KeyCommand::kViewSource: C1Click(); break;
+    case KeyCommand::kLeaveFullScreen: LeavePageFullScreen(); break;
     case KeyCommand::kPrint:
       if (front && front->HasView()) {
         WebKitPrintOperation* print = webkit_print_operation_new(front->View());

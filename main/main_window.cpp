@@ -163,6 +163,7 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
   get_style_context()->add_class("velnor-main");
   InstallStyleOnce();
   BuildLayout();
+  WatchFullScreen();
   BuildMenus();
   LoadGlyphs();
   show_all_children();
@@ -185,6 +186,8 @@ TfrmMyBrowser::~TfrmMyBrowser() {
   FormDestroy();
   // Before the menu it fills and the pages it points into.
   FFavoritesMenu.reset();
+  // The notebook switches pages as its pages go; that ends no full screen.
+  page_full_screen_ = false;
   if (frmMyBrowser == this) frmMyBrowser = nullptr;
 }
 

@@ -236,6 +236,13 @@ class TfrmMyBrowser : public Gtk::Window {
   double ZoomOf(TWebbrowser& browser);
   // The zoom a page at `address` opens with: its site's.
   double ZoomForAddress(const std::string& address);
+  // --- a page's full screen ---
+  // A page shows one of its elements full screen: the window is full screen
+  // with nothing but that page in it.
+  bool PageFullScreen() const { return page_full_screen_; }
+  // Everything comes back, and the page is told its full screen is over.
+  void LeavePageFullScreen();
+
   // Returns whether the key was handled (F5 never is).
   bool FormShortCut(guint keyval);
   // The window went active or inactive; `other` is the window taking the
@@ -354,6 +361,12 @@ class TfrmMyBrowser : public Gtk::Window {
   void GoToServiceAddress(std::string_view address);
   void LoadInCurrentBrowser(const std::string& url);
 
+  void PageFullScreenChange(TWebBrowser& sender, bool entering);
+  // Hides the strips and makes the window full screen, or brings them back.
+  void ShowPageFullScreen(bool on);
+  // The page shown full screen must be the one in front, in its tab.
+  void WatchFullScreen();
+
   // The open tabs changed: the session (if kept) is written soon.
   void SessionChanged();
   void RememberClosedTab(TTabSheet& sheet);
@@ -373,6 +386,9 @@ class TfrmMyBrowser : public Gtk::Window {
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;
   std::vector<std::string> closed_tabs_;
+  WeakRef<TWebbrowser> full_screen_page_;
+  bool page_full_screen_ = false;
+  bool window_was_full_screen_ = false;  // before the page's full screen: left so after it
   SiteZoom site_zoom_;
   sigc::connection zoom_note_;
   // After the widgets they work on, so that they go before them.

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace Gtk {
+class Window;
+}
+
 namespace velnor {
 
 class TWebBrowser;
@@ -35,6 +39,10 @@ class BrowserWindows {
   std::unique_ptr<SourceWindow> source_;
   std::unique_ptr<OptionsDialog> options_;
 };
+
+// Closes (hides) `window` on Escape, and with `like_a_tab` on Ctrl+W too, as
+// the browser's own windows close; only keys the focused control has not used.
+void CloseOnKeys(Gtk::Window& window, bool like_a_tab);
 
 // Turns the bytes of a page's main resource into UTF-8 text: the charset the
 // server named, else the one the page declares in a meta tag, else UTF-8 when

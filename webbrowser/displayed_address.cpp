@@ -44,10 +44,12 @@ bool DisplayedAddress::Failed(const std::string& uri, bool stopped) {
   }
   // An older load giving way to the request changes nothing; the request's
   // own load being stopped (or turned into a download) goes back to what
-  // the page shows.
+  // the page shows. With no page yet the address asked for stays, ready to
+  // go to again, instead of an empty box.
   if (!request_loading_) return false;
-  requested_.clear();
   request_loading_ = false;
+  if (committed_.empty()) return false;
+  requested_.clear();
   return Show(committed_);
 }
 

@@ -24,7 +24,8 @@ class DisplayedAddress {
   // shown unless the user's request for another page is under way.
   bool SameDocument(const std::string& uri);
   // A load of `uri` failed. A load that was stopped or replaced (`stopped`)
-  // is no error: a stopped request shows the committed address again.
+  // is no error: a stopped request shows the committed address again, or
+  // keeps its own when nothing has committed yet.
   bool Failed(const std::string& uri, bool stopped);
 
  private:

@@ -1,5 +1,6 @@
 #include "webbrowser/find_dialog.h"
 
+#include "webbrowser/browser_windows.h"
 #include "webbrowser/web_browser.h"
 
 namespace velnor {
@@ -37,6 +38,7 @@ FindDialog::FindDialog(TWebBrowser& browser) : browser_(browser) {
 
   next_.signal_clicked().connect([this] { FindNext(); });
   cancel_.signal_clicked().connect([this] { hide(); });
+  CloseOnKeys(*this, false);
   text_.signal_changed().connect([this] { next_.set_sensitive(!text_.get_text().empty()); });
   next_.set_sensitive(false);
   signal_hide().connect([this] {

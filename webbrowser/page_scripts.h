@@ -17,6 +17,9 @@ inline constexpr const char* kDocumentTitle = "return document.title;";
 // Brings the page's window forward for keyboard input.
 inline constexpr const char* kFocusWindow = "window.focus();";
 
+// Ends the page's full screen, as the page's own exitFullscreen() does.
+inline constexpr const char* kLeaveFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
+
 }  // namespace velnor::page_scripts
 
 namespace velnor::page_scripts {

@@ -36,6 +36,7 @@ SourceWindow::SourceWindow(TWebBrowser& browser) : browser_(browser) {
   scroller_.add(*Gtk::manage(Glib::wrap(view)));
   add(scroller_);
   show_all_children();
+  CloseOnKeys(*this, true);
 }
 
 SourceWindow::~SourceWindow() {

@@ -59,7 +59,9 @@ void WBGoForward(TWebBrowser* browser) {
 
 void WBStop(TWebBrowser* browser) {
   DiscardFailures([&] {
-    if (WBDocumentReady(browser)) browser->Stop();
+    // A first page still connecting has no document yet, and is what stop
+    // is most often wanted for.
+    if (WBDocumentReady(browser) || (browser && browser->LoadUnderWay())) browser->Stop();
   });
 }
 

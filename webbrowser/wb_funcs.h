@@ -22,6 +22,7 @@ void WBWaitReady(TWebBrowser* browser);
 void WBFocus(TWebBrowser* browser);
 void WBGoBack(TWebBrowser* browser);
 void WBGoForward(TWebBrowser* browser);
+// Stops the page's load, also one that has no document yet (still connecting).
 void WBStop(TWebBrowser* browser);
 // Reloads from the server when Ctrl is held, plainly otherwise.
 void WBRefresh(TWebBrowser* browser);

@@ -88,6 +88,8 @@ class TWebBrowser::Engine {
         self->process_starter_.reset();
         self->dialogs_blocked_ = false;
         self->dialog_flood_ = {};
+        self->FullScreenEnded();  // a new document shows nothing full screen
+        if (!alive) return;
         if (self->zoom_rule_) webkit_web_view_set_zoom_level(view, self->zoom_rule_(uri));
         self->NewDocument();
         self->ShowAddress(self->address_.Committed(uri));
@@ -101,7 +103,9 @@ class TWebBrowser::Engine {
         if (complete) self->lost_load_.uri.clear();
         ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
         if (!alive || !complete) return;
-        if (self->title_reported_) {
+        // A first load stopped before it committed leaves no page at all: no
+        // title to tell, the tab keeps the address it was opened with.
+        if (self->title_reported_ || uri.empty()) {
           self->Complete(uri);
           return;
         }
@@ -249,6 +253,8 @@ class TWebBrowser::Engine {
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, TWebBrowser* self) {
     WeakRef<TWebBrowser> alive(self);
     self->requests_.Started();  // nothing waiting for this process starts now
+    self->FullScreenEnded();
+    if (!alive) return;
     ++self->load_generation_;
     self->finishing_ = false;
     self->ShowCrashPage(reason);

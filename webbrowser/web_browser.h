@@ -58,6 +58,9 @@ class TWebBrowser : public Gtk::Box {
   // commits, then the committed address (see DisplayedAddress).
   const std::string& DisplayAddress() const { return address_.Shown(); }
   bool Busy() const;
+  // A load was asked for and is not over: waiting for the engine to start
+  // it, loading (with or without a document yet), or finishing.
+  bool LoadUnderWay() const { return Busy() || requests_.Waiting(); }
   int ReadyState() const;
   bool Silent() const { return silent_; }
   void SetSilent(bool silent) { silent_ = silent; }
@@ -102,6 +105,14 @@ class TWebBrowser : public Gtk::Box {
   // Opens an address of another program's scheme (mailto:, tel: ...) with
   // that program. The default asks the desktop; tests put in their own.
   void SetOpenElsewhere(std::function<void(const std::string&)> open) { open_elsewhere_ = std::move(open); }
+  // (sender, entering): the page shows one of its elements over the whole
+  // window (element.requestFullscreen()), or that ended. The control never
+  // changes the window itself: the window decides how to show it.
+  sigc::signal<void(TWebBrowser&, bool)> OnFullScreenChange;
+  bool ShowsFullScreen() const { return full_screen_; }
+  // Ends the page's full screen: the control says so at once, and the page
+  // is told (a page that does not answer cannot hold it).
+  void LeaveFullScreen();
   // The bar of what the page asks of the user (dialogs, permissions).
   PageRequestBar& RequestBar() { return request_bar_; }
   // The zoom each page gets as it commits, by its address.
@@ -186,6 +197,9 @@ class TWebBrowser : public Gtk::Box {
   void ConnectInput();
   // --- what the page asks of the user (see page_requests.h) ---
   void ConnectPageRequests();
+  void ConnectFullScreen();
+  // The page's full screen is over (it ended it, left the page, or went away).
+  void FullScreenEnded();
   // Shows the page that says why `uri` could not be loaded, in its place.
   void ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail);
   // A navigation to another program's scheme: opened by that program after a
@@ -221,6 +235,7 @@ class TWebBrowser : public Gtk::Box {
   PageRequestBar request_bar_;
   DialogFlood dialog_flood_;
   bool dialogs_blocked_ = false;    // the user blocked the page's dialogs
+  bool full_screen_ = false;        // the page shows an element full screen
   bool error_page_next_ = false;    // the next load is the error page of a failed one
   int externals_since_gesture_ = 0;
   int windows_since_gesture_ = 0;

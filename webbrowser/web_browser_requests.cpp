@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/guard.h"
 #include "webbrowser/context_menu.h"
+#include "webbrowser/page_scripts.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
 
@@ -54,6 +55,7 @@ void TWebBrowser::ConnectInput() {
 }
 
 void TWebBrowser::ConnectPageRequests() {
+  ConnectFullScreen();
   g_signal_connect(view_, "script-dialog",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, TWebBrowser* self) -> gboolean {
                      if (self->dialogs_blocked_) {
@@ -119,6 +121,35 @@ void TWebBrowser::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
+}
+
+void TWebBrowser::ConnectFullScreen() {
+  // Handled here, so the engine never makes the window full screen itself:
+  // a window it made full screen stayed so when the page's tab went.
+  g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, TWebBrowser* self) -> gboolean {
+                     if (!self->full_screen_) {
+                       self->full_screen_ = true;
+                       ReportFailures([&] { self->OnFullScreenChange.emit(*self, true); });
+                     }
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, TWebBrowser* self) -> gboolean {
+                     self->FullScreenEnded();
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void TWebBrowser::FullScreenEnded() {
+  if (!std::exchange(full_screen_, false)) return;
+  ReportFailures([&] { OnFullScreenChange.emit(*this, false); });
+}
+
+void TWebBrowser::LeaveFullScreen() {
+  if (!full_screen_) return;
+  RunPageFunction(page_scripts::kLeaveFullScreen, nullptr);
+  FullScreenEnded();
 }
 
 bool TWebBrowser::TakeWindowAllowance() {

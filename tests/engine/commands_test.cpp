@@ -9,6 +9,7 @@
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/browser_windows.h"
 #include "webbrowser/find_dialog.h"
+#include "webbrowser/source_window.h"
 
 namespace velnor::testing {
 namespace {
@@ -40,6 +41,55 @@ TEST_F(MainWindowTest, ViewSourceShowsTheActiveBrowsersPage) {
   Window().ViewSource1.activate();
   ASSERT_NE(BrowserOfTab(1)->Windows(), nullptr);
   EXPECT_NE(BrowserOfTab(1)->Windows()->Source(), nullptr);
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheFindDialogAndTheSourceWindowAndCtrlWTheSourceWindowAlone) {
+  Start();
+  Window().OpenTabs({server.Url("/title?t=page")});
+  TWebbrowser* page = BrowserOfTab(1);
+  WaitIdle(page, "the page");
+  // Opens one of the page's windows with `open`, and closes it with a key.
+  const auto open_then_close = [&](const std::function<Gtk::Window*()>& open, guint keyval, GdkModifierType held,
+                                   const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(WaitUntilReady(Window(), "the main window"));
+    Gtk::Window* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilReady(*window, what));
+    PressKey(keyval, held);
+    EXPECT_TRUE(RunUntil([&] { return !window->get_visible(); }, what + " to close"));
+  };
+  const auto find = [&]() -> Gtk::Window* {
+    RunUntil([&] { return page->Windows() && page->Windows()->Find(); }, "the find dialog");
+    return page->Windows() ? page->Windows()->Find() : nullptr;
+  };
+  const auto source = [&]() -> Gtk::Window* {
+    RunUntil([&] { return page->Windows() && page->Windows()->Source(); }, "the source window");
+    return page->Windows() ? page->Windows()->Source() : nullptr;
+  };
+  const auto none = static_cast<GdkModifierType>(0);
+  open_then_close([&] { PressKey(GDK_KEY_f, GDK_CONTROL_MASK); return find(); }, GDK_KEY_Escape, none,
+                  "the find dialog from Ctrl+F");
+  open_then_close([&] { PressKey(GDK_KEY_u, GDK_CONTROL_MASK); return source(); }, GDK_KEY_Escape, none,
+                  "the source window from Ctrl+U");
+  open_then_close([&] { PressKey(GDK_KEY_u, GDK_CONTROL_MASK); return source(); }, GDK_KEY_w, GDK_CONTROL_MASK,
+                  "the source window closed with Ctrl+W");
+  // Ctrl+W went to the source window only: the tab is still there.
+  EXPECT_EQ(Window().Tabs().Count(), 2);
+  // From the menu, clicked.
+  Gtk::MenuButton* tools = Window().ToolBarMenuButtons.at(4);
+  ASSERT_EQ(tools->get_label(), "工具");
+  const auto from_menu = [&](Gtk::MenuItem& item, const std::function<Gtk::Window*()>& opened) {
+    return [&, opened] {
+      Click(*tools);
+      RunUntil([&] { return Window().Extras1.Submenu.get_mapped(); }, "the 工具 menu to open");
+      Click(item);
+      return opened();
+    };
+  };
+  open_then_close(from_menu(Window().N9, find), GDK_KEY_Escape, none, "the find dialog from the menu");
+  open_then_close(from_menu(Window().ViewSource1, source), GDK_KEY_Escape, none, "the source window from the menu");
+  EXPECT_EQ(Window().Tabs().Count(), 2);
 }
 
 TEST_F(MainWindowTest, F5RefreshesTheActiveBrowserAndTheKeyGoesOn) {

@@ -193,6 +193,62 @@ TEST_F(MainWindowTest, StopActsOnTheSlowLoadOfTheTabInFront) {
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=second"));
 }
 
+TEST_F(MainWindowTest, EscapeInTheBoxOrThePageAndTheStopButtonStopAPageWhoseServerHasNotAnswered) {
+  enum class Way { kEscapeInTheBox, kEscapeInThePage, kStopButton };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::kEscapeInTheBox, "escape-in-box"}, {Way::kEscapeInThePage, "escape-in-page"},
+              {Way::kStopButton, "stop-button"}};
+  Start();
+  for (const auto& [way, name] : ways) {
+    SCOPED_TRACE(name);
+    // The server holds its answer longer than any test runs.
+    const std::string address = server.Url(std::string("/slow?ms=600000&t=") + name);
+    const int hits_before = server.Hits("/slow");
+    PressKey(GDK_KEY_l, GDK_CONTROL_MASK);
+    TypeText(address);
+    // The typed address opens in a new tab, and Enter is done only once that
+    // tab's load is: the person stops it meanwhile, once the server has the
+    // request.
+    auto stop = Glib::signal_timeout().connect(
+        [&, way = way] {
+          if (server.Hits("/slow") == hits_before) return true;
+          TWebbrowser* loading = Window().CurrentBrowser();
+          if (way == Way::kEscapeInThePage) {
+            Click(*loading);
+            EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(loading->View())));
+          }
+          if (way == Way::kStopButton) {
+            Click(Window().BtnStopNav);
+          } else {
+            PressKey(GDK_KEY_Escape);
+          }
+          return false;
+        },
+        20);
+    // A stop that does nothing would hold Enter for ever; the tab goes then.
+    auto give_up = Glib::signal_timeout().connect(
+        [&] {
+          ADD_FAILURE() << "the load went on after the stop";
+          if (TTabSheet* front = Window().Tabs().Active()) Window().CloseTab(*front);
+          return false;
+        },
+        30000);
+    PressKey(GDK_KEY_Return);
+    stop.disconnect();
+    give_up.disconnect();
+    TWebbrowser* stopped = Window().CurrentBrowser();
+    ASSERT_NE(stopped, Window().WebBrowser1);
+    EXPECT_FALSE(stopped->Busy());
+    EXPECT_EQ(Window().BtnStopNav.Tag, 1);
+    // Nothing was shown: the box and the tab keep the address asked for.
+    EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), address);
+    EXPECT_EQ(TabCaption(Window().Tabs().ActiveIndex()), address);
+  }
+  EXPECT_EQ(Window().Tabs().Count(), 4);
+}
+
 TEST_F(MainWindowTest, HomeAndMenuChosenPagesLoadIntoTheCurrentTab) {
   Start();
   Window().OpenTab(server.Url("/title?t=tab"), "tab");

@@ -46,6 +46,22 @@ TEST(DisplayedAddress, AFailedLoadShowsItsAddressAndAStoppedRequestGoesBack) {
   EXPECT_EQ(address.Shown(), "http://a.example/");
 }
 
+TEST(DisplayedAddress, AStoppedRequestOfABrowserWithNoPageYetKeepsItsAddress) {
+  DisplayedAddress address;
+  address.Requested("http://slow.example/");
+  address.Started();
+  EXPECT_FALSE(address.Failed("http://slow.example/", true));
+  EXPECT_EQ(address.Shown(), "http://slow.example/");
+  // A later load of the same browser commits as usual.
+  address.Requested("http://slow.example/");
+  address.Started();
+  EXPECT_FALSE(address.Committed("http://slow.example/"));
+  address.Requested("http://other.example/");
+  address.Started();
+  EXPECT_TRUE(address.Failed("http://other.example/", true));
+  EXPECT_EQ(address.Shown(), "http://slow.example/");
+}
+
 TEST(DisplayedAddress, AnOlderLoadGivingWayKeepsTheNewRequestShown) {
   DisplayedAddress address;
   address.Requested("http://a.example/");

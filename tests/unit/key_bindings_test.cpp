@@ -50,6 +50,7 @@ TEST(KeyBindingsTest, EachKeyStandsForItsCommand) {
       {GDK_KEY_d, kCtrl, BoundCommand{KeyCommand::kAddFavorite}},
       {GDK_KEY_u, kCtrl, BoundCommand{KeyCommand::kViewSource}},
       {GDK_KEY_p, kCtrl, BoundCommand{KeyCommand::kPrint}},
+      {GDK_KEY_F11, 0, BoundCommand{KeyCommand::kLeaveFullScreen}},
       // Not the browser's: typing, editing keys, and plain F5 (the window handles it apart).
       {GDK_KEY_a, kCtrl, std::nullopt},
       {GDK_KEY_BackSpace, 0, std::nullopt},
