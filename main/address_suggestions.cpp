@@ -178,10 +178,12 @@ void AddressSuggestions::Show() {
   if (!entry_.has_focus()) return;
   popup_.set_size_request(entry_.get_allocated_width(), -1);
   list_.unselect_all();
+  shown_ = true;
   popup_.popup();
 }
 
 void AddressSuggestions::Hide() {
+  shown_ = false;
   if (popup_.get_visible()) popup_.popdown();
 }
 

@@ -52,7 +52,7 @@ class AddressSuggestions {
   // What is offered now, in order.
   std::vector<AddressSuggestion> Offered() const { return offered_; }
   // Whether the list is shown, and its rows as shown (for a click on one).
-  bool Shown() const { return popup_.get_visible(); }
+  bool Shown() const { return shown_; }
   Gtk::ListBox& List() { return list_; }
 
  private:
@@ -68,6 +68,7 @@ class AddressSuggestions {
   std::function<bool()> editing_;
   Open open_;
   std::vector<AddressSuggestion> offered_;
+  bool shown_ = false;  // offered; the list may still be on its way out
   Gtk::Popover popup_;
   Gtk::ListBox list_;
   std::optional<std::vector<AddressSuggestion>> favorites_;  // read once an edit starts

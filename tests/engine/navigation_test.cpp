@@ -201,6 +201,9 @@ TEST_F(MainWindowTest, EscapeInTheBoxOrThePageAndTheStopButtonStopAPageWhoseServ
   } ways[] = {{Way::kEscapeInTheBox, "escape-in-box"}, {Way::kEscapeInThePage, "escape-in-page"},
               {Way::kStopButton, "stop-button"}};
   Start();
+  // The first tab holds a page: each typed address opens a tab of its own.
+  Window().WebBrowser1->Navigate(server.Url("/title?t=here"));
+  WaitIdle(Window().WebBrowser1, "the first tab's page");
   for (const auto& [way, name] : ways) {
     SCOPED_TRACE(name);
     // The server holds its answer longer than any test runs.
