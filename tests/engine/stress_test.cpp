@@ -385,7 +385,9 @@ class StressTest : public MainWindowTest {
   void ChooseTool(Gtk::MenuItem& item) {
     in_menu_ = true;
     Gtk::Menu& tools = Window().Extras1.Submenu;
-    if (OpenToolBarMenu(*Window().ToolBarMenuButtons[4], tools)) {
+    if (!OpenToolBarMenu(*Window().ToolBarMenuButtons[4], tools)) {
+      ADD_FAILURE() << "the menu did not open" << Replay();
+    } else {
       if (item.get_sensitive()) {
         ClickItem(item);
       } else {
