@@ -23,6 +23,9 @@ class DisplayedAddress {
   // A load of `uri` failed. A load that was stopped or replaced (`stopped`)
   // is no error: a stopped request shows the committed address again.
   bool Failed(const std::string& uri, bool stopped);
+  // The user's request was given up before its load started (asked whether
+  // to leave the page, the user stayed): the page's address again.
+  bool Abandoned();
 
  private:
   bool Show(const std::string& uri);
