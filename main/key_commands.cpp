@@ -29,8 +29,13 @@ bool TfrmMyBrowser::KeyPressed(GdkEventKey* key) {
   if (!bound) return false;  // the window's usual handling
   // The focused control first, for all but the tab keys: a page, or a text
   // field, keeps what it uses (a page that does not want the key hands it
-  // back to the window later).
-  if (!IsReservedForTheBrowser(bound->command) && gtk_window_propagate_key_event(gobj(), key)) return true;
+  // back to the window later). Escape answers a question of the tab in
+  // front wherever the focus is: the page behind it may be held up until
+  // the answer, and would never hand the key back.
+  const bool answers_question = bound->command == KeyCommand::kStop && CurrentBrowser() &&
+                                CurrentBrowser()->RequestBar().Asking();
+  if (!IsReservedForTheBrowser(bound->command) && !answers_question && gtk_window_propagate_key_event(gobj(), key))
+    return true;
   DiscardFailures([&] { RunKeyCommand(*bound); });
   return true;
 }
@@ -67,7 +72,11 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
       break;
     case KeyCommand::kBack: btnBackClick(); break;
     case KeyCommand::kForward: BtnForwardClick(); break;
-    case KeyCommand::kStop: BtnStopNavClick(); break;
+    case KeyCommand::kStop:
+      // A question of the page's is answered first; the load goes on.
+      if (front && front->RequestBar().AnswerSafely()) break;
+      BtnStopNavClick();
+      break;
     case KeyCommand::kZoomIn:
       if (front) Zoom(*front, 1);
       break;
@@ -82,11 +91,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
       break;
     case KeyCommand::kViewSource: C1Click(); break;
     case KeyCommand::kPrint:
-      if (front && front->HasView()) {
-        WebKitPrintOperation* print = webkit_print_operation_new(front->View());
-        webkit_print_operation_run_dialog(print, gobj());
-        g_object_unref(print);
-      }
+      if (front) front->Print();
       break;
   }
 }

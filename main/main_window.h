@@ -200,6 +200,8 @@ class TfrmMyBrowser : public Gtk::Window {
   // The window of this run's downloads, made when first needed.
   DownloadsWindow& Downloads();
   bool HasDownloadsWindow() const { return downloads_window_ != nullptr; }
+  // What the last print dialog chose, for the next one of any tab.
+  PrintChoices& Printing() { return *print_choices_; }
   // The drop-down of suggestions under the address box.
   AddressSuggestions& Suggestions() { return *suggestions_; }
   void CloseTab1Click(Gtk::Widget* sender);
@@ -403,6 +405,7 @@ class TfrmMyBrowser : public Gtk::Window {
   unsigned last_press_button_ = 0;
   std::vector<std::string> closed_tabs_;
   SiteZoom site_zoom_;
+  std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
   sigc::connection zoom_note_;
   // After the widgets they work on, so that they go before them.
   std::unique_ptr<AddressSuggestions> suggestions_;

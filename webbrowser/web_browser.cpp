@@ -64,6 +64,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_STARTED:
         self->requests_.Started();
         ++self->load_generation_;
+        self->stayed_ = false;
         self->address_.Started();
         self->title_deadline_.disconnect();
         self->finishing_ = false;
@@ -71,6 +72,7 @@ class TWebBrowser::Engine {
         // The page that says why a load failed is no visit either.
         self->load_failed_ = std::exchange(self->error_page_next_, false);
         self->request_bar_.Dismiss();
+        self->printing_.Close();
         self->crash_page_shown_ = std::exchange(self->crash_page_next_, false);
         if (!self->crash_page_shown_) self->crash_recovery_.Moved();
         self->EmitStatus("正在连接 " + HostOf(uri) + "...");
@@ -304,6 +306,7 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
 TWebBrowser::~TWebBrowser() {
   // A question of the page's is answered "no" while its view is still here.
   request_bar_.Dismiss();
+  printing_.Close();
   title_deadline_.disconnect();
   lost_load_.check.disconnect();
   if (document_) document_->Detach();
@@ -443,13 +446,15 @@ void TWebBrowser::EmitCommandState() {
 }
 
 std::string TWebBrowser::LocationURL() const {
-  if (view_) {
+  if (view_ && !stayed_) {
     if (const char* uri = webkit_web_view_get_uri(view_); uri && *uri) return uri;
   }
   return last_location_;
 }
 
-bool TWebBrowser::Busy() const { return view_ && (finishing_ || webkit_web_view_is_loading(view_)); }
+bool TWebBrowser::Busy() const {
+  return view_ && (finishing_ || (webkit_web_view_is_loading(view_) && !stayed_));
+}
 
 int TWebBrowser::ReadyState() const {
   if (!Busy()) return READYSTATE_COMPLETE;

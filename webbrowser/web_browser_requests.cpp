@@ -60,11 +60,40 @@ void TWebBrowser::ConnectPageRequests() {
                        // As if dismissed: alert goes on, confirm is "no", prompt gives null.
                        return TRUE;
                      }
-                     const bool flood = self->dialog_flood_.Shown(g_get_monotonic_time());
+                     const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
+                     const bool leaving =
+                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
                      WeakRef<TWebBrowser> alive(self);
-                     self->request_bar_.ShowDialog(dialog, OriginOf(webkit_web_view_get_uri(view)), flood, [alive] {
-                       if (TWebBrowser* browser = alive.get()) browser->dialogs_blocked_ = true;
-                     });
+                     // The leave-page question names the page, not the address it is about to go to.
+                     const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
+                     self->request_bar_.ShowDialog(dialog, OriginOf(page), soon,
+                                                   [alive, leaving](bool yes, bool block_more) {
+                                                     TWebBrowser* browser = alive.get();
+                                                     if (!browser) return;
+                                                     browser->DialogAnswered(block_more);
+                                                     if (leaving && !yes) browser->StayedOnPage();
+                                                   });
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "print",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, TWebBrowser* self) -> gboolean {
+                     // Never the engine's own dialog: it is modal and holds the whole window.
+                     self->PageAsksToPrint(operation);
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "authenticate",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, TWebBrowser* self) -> gboolean {
+                     switch (webkit_authentication_request_get_scheme(request)) {
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+                         // No certificates of the user's to offer; the site goes on without.
+                         webkit_authentication_request_cancel(request);
+                         break;
+                       default: self->request_bar_.AskLogin(request); break;
+                     }
                      return TRUE;
                    }),
                    this);
@@ -119,6 +148,55 @@ void TWebBrowser::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
+}
+
+void TWebBrowser::DialogAnswered(bool block_more) {
+  dialog_flood_.Answered(g_get_monotonic_time());
+  if (block_more) dialogs_blocked_ = true;
+}
+
+void TWebBrowser::StayedOnPage() {
+  // The engine goes on calling the load it gave up "under way", at its
+  // address (measured); the control says the page stayed.
+  stayed_ = true;
+  lost_load_.uri.clear();
+  requests_.Started();
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Abandoned());
+  if (alive) EmitStatus("");
+  if (alive) ReportFailures([&] { OnDownloadComplete.emit(*this); });
+}
+
+void TWebBrowser::Print() {
+  if (!view_) return;
+  // The user's own request needs no question, and is never blocked.
+  OpenPrintDialog(GObjectRef<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view_)));
+}
+
+void TWebBrowser::PageAsksToPrint(WebKitPrintOperation* operation) {
+  // A page asking while its dialog or another question is up changes
+  // nothing: it cannot pull the dialog forward, or put its question away.
+  if (dialogs_blocked_ || printing_.DialogOpen() || request_bar_.Asking()) return;
+  auto asked = GObjectRef<WebKitPrintOperation>::Share(operation);
+  // Right after the last dialog, or from a tab behind, the tab asks first.
+  if (!dialog_flood_.TooSoon(g_get_monotonic_time()) && get_mapped()) {
+    OpenPrintDialog(asked);
+    return;
+  }
+  WeakRef<TWebBrowser> alive(this);
+  request_bar_.AskPrint(
+      OriginOf(webkit_web_view_get_uri(view_)),
+      [alive, asked] {
+        if (TWebBrowser* browser = alive.get()) browser->OpenPrintDialog(asked);
+      },
+      [alive](bool, bool block_more) {
+        if (TWebBrowser* browser = alive.get()) browser->DialogAnswered(block_more);
+      });
+}
+
+void TWebBrowser::OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(gobj()));
+  printing_.Open(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, print_choices_);
 }
 
 bool TWebBrowser::TakeWindowAllowance() {

@@ -52,15 +52,33 @@ TEST(ErrorPageTest, OnlyOtherProgramsSchemesGoToOtherPrograms) {
     EXPECT_FALSE(IsOtherProgramsAddress(address)) << address;
 }
 
-TEST(ErrorPageTest, DialogsComingFastOfferToBlockMore) {
-  DialogFlood flood;
+TEST(ErrorPageTest, ADialogSoonAfterTheUsersAnswerOffersToBlockMoreHoweverLongTheLastWasRead) {
   const gint64 second = G_USEC_PER_SEC;
-  EXPECT_FALSE(flood.Shown(0));
-  EXPECT_FALSE(flood.Shown(1 * second));
-  EXPECT_TRUE(flood.Shown(2 * second));  // the third within ten seconds
-  EXPECT_FALSE(flood.Shown(30 * second));
-  EXPECT_FALSE(flood.Shown(45 * second));
-  EXPECT_FALSE(flood.Shown(60 * second));  // three, but over thirty seconds
+  struct Case {
+    const char* what;
+    gint64 answered;  // -1: nothing answered yet
+    gint64 next;
+    bool offer;
+  };
+  const Case cases[] = {
+      {"the page's first dialog", -1, 0, false},
+      {"right after the answer", 1 * second, 1 * second, true},
+      {"just under three seconds on", 10 * second, 13 * second - 1, true},
+      {"three seconds on", 10 * second, 13 * second, false},
+      {"long after", 10 * second, 60 * second, false},
+      // Read for a minute and answered: the next one at once is still too soon.
+      {"after a minute's reading", 60 * second, 60 * second + second / 2, true},
+  };
+  for (const Case& c : cases) {
+    DialogFlood flood;
+    if (c.answered >= 0) flood.Answered(c.answered);
+    EXPECT_EQ(flood.TooSoon(c.next), c.offer) << c.what;
+  }
+  // Measured from the last answer, not the first.
+  DialogFlood flood;
+  flood.Answered(0);
+  flood.Answered(20 * second);
+  EXPECT_TRUE(flood.TooSoon(21 * second));
 }
 
 }  // namespace
