@@ -149,7 +149,8 @@ class TWebBrowser::Engine {
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
     WeakRef<TWebBrowser> alive(self);
     self->ShowAddress(self->address_.Failed(Text(failing_uri), stopped));
-    if (!stopped && alive) self->ShowErrorPage(ProblemOf(error), Text(failing_uri), error ? error->message : "");
+    if (!stopped && alive)
+      self->ShowErrorPage(ProblemOf(error, Text(failing_uri)), Text(failing_uri), error ? error->message : "");
     return TRUE;
   }
 

@@ -23,6 +23,9 @@ TEST_F(PageRequestsTest, AFailedLoadShowsWhatFailedInChineseAndIsNoVisit) {
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), refused);
   EXPECT_EQ(Evaluate(tab, "document.getElementById('retry').textContent"), "重试");
   EXPECT_NE(Evaluate(tab, "document.body.textContent").find(refused), std::string::npos);
+  // Why, in Chinese; the engine's own words only as the technical detail.
+  EXPECT_NE(Evaluate(tab, "document.getElementById('why').textContent").find("拒绝了连接请求"), std::string::npos);
+  EXPECT_EQ(Evaluate(tab, "document.getElementById('detail').textContent").rfind("技术细节：", 0), 0u);
   EXPECT_TRUE(platform::HistoryStore::Default()->Suggest("refused", 8).empty());
 }
 
