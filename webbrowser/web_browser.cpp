@@ -65,6 +65,7 @@ class TWebBrowser::Engine {
         self->requests_.Started();
         ++self->load_generation_;
         self->stayed_ = false;
+        self->started_uri_ = uri;
         self->address_.Started();
         self->title_deadline_.disconnect();
         self->finishing_ = false;
@@ -80,6 +81,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_REDIRECTED:
         break;
       case WEBKIT_LOAD_COMMITTED:
+        if (self->RefusedPortCommitted(uri)) break;
         self->committed_ = true;
         self->title_reported_ = false;
         self->reported_title_.clear();
@@ -286,6 +288,8 @@ class TWebBrowser::Engine {
       self->page_title_generation_ = self->load_generation_;
     } else if (kind == "leave-link") {
       self->EmitStatus("");
+    } else if (kind == "link-click") {
+      self->LinkFollowed(message);
     } else if (kind == "frame-complete" && !BoolProperty(message, "top")) {
       const std::string url = StringProperty(message, "url").value_or("");
       ReportFailures([&] { self->OnDocumentComplete.emit(*self, &self->frame_identity_, url); });

@@ -202,6 +202,12 @@ class TWebBrowser : public Gtk::Box {
   void OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation);
   // Shows the page that says why `uri` could not be loaded, in its place.
   void ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail);
+  // The engine refuses a port without a word: a load of it commits a blank
+  // page instead (measured), and a link to it does nothing. True when the
+  // commit of `committed_uri` was that; the tab then says why.
+  bool RefusedPortCommitted(const std::string& committed_uri);
+  // The page observer's report of a link the user followed.
+  void LinkFollowed(GVariant* report);
   // A navigation to another program's scheme: opened by that program after a
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
@@ -263,6 +269,7 @@ class TWebBrowser : public Gtk::Box {
   bool silent_ = false;
   bool committed_ = false;     // the current load has committed
   bool stayed_ = false;        // the user stayed on the page; until the next load starts
+  std::string started_uri_;    // what the current load was for as it started
   bool title_reported_ = false;  // the committed page has named itself
   bool load_failed_ = false;     // the current load ended in an error
   bool visit_recorded_ = false;  // the committed page is in the history

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/guard.h"
 #include "webbrowser/context_menu.h"
+#include "webbrowser/page_text.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
 
@@ -217,6 +218,34 @@ bool TWebBrowser::OpenInNewTab(WebKitNavigationAction* action, const std::string
   return true;
 }
 
+bool TWebBrowser::RefusedPortCommitted(const std::string& committed_uri) {
+  if (committed_uri != "about:blank" || !UsesRefusedPort(started_uri_)) return false;
+  const std::string refused = started_uri_;
+  load_failed_ = true;
+  lost_load_.uri.clear();
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Failed(refused, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, refused, "");
+  return true;
+}
+
+void TWebBrowser::LinkFollowed(GVariant* report) {
+  const std::string url = StringProperty(report, "url").value_or("");
+  if (!UsesRefusedPort(url)) return;  // the engine follows it
+  const std::string target = StringProperty(report, "target").value_or("");
+  if (BoolProperty(report, "new-tab")) {
+    if (TakeWindowAllowance()) ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
+    return;
+  }
+  // A frame's own link stays in the frame, where the engine drops it.
+  const bool top = BoolProperty(report, "top");
+  const bool whole_tab = target == "_top" || (top && (target.empty() || target == "_self" || target == "_parent"));
+  if (!whole_tab) return;
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Failed(url, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, url, "");
+}
+
 void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {
   if (!view_) return;
   error_page_next_ = true;
@@ -248,6 +277,12 @@ void TWebBrowser::Refresh2(int level) {
   const char* current = webkit_web_view_get_uri(view);
   if ((!current || !*current) && !last_location_.empty()) {
     requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
+    return;
+  }
+  // The page saying a port is refused stands in for a load the engine
+  // never made: loading it again is asking for the address anew.
+  if (load_failed_ && current && UsesRefusedPort(current)) {
+    requests_.Issue([this, uri = std::string(current)] { LoadUri(uri); }, true);
     return;
   }
   if (level == REFRESH_COMPLETELY) {
