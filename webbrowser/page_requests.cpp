@@ -139,7 +139,9 @@ void PageRequestBar::FocusQuestion() {
     case Asked::kNothing: return;
     case Asked::kDialog: (input_.get_visible() ? static_cast<Gtk::Widget&>(input_) : ok_).grab_focus(); return;
     case Asked::kLogin: user_.grab_focus(); return;
-    case Asked::kPermission:
+    // A permission never takes the keyboard: a key meant for something
+    // else must not grant it.
+    case Asked::kPermission: return;
     case Asked::kPrint: ok_.grab_focus(); return;
   }
 }

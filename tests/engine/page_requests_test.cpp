@@ -84,6 +84,8 @@ TEST_F(PageRequestsTest, PermissionsAreAskedInChineseRememberedForTheSiteAndDeni
 
   Evaluate(page, "Notification.requestPermission().then(r => { window.notify = r; }), 'asked'");
   ASSERT_TRUE(WaitForQuestion(page, "通知"));
+  // It does not take the keyboard: a key meant for something else grants nothing.
+  EXPECT_FALSE(bar.OkButton().is_focus());
   EXPECT_NE(bar.Message().get_text().find("想要向您显示通知"), std::string::npos) << bar.Message().get_text();
   EXPECT_EQ(bar.OkButton().get_label(), "允许");
   EXPECT_EQ(bar.CancelButton().get_label(), "拒绝");
