@@ -1,6 +1,7 @@
 // What pages ask of the user goes through the tab's own bar, in Chinese, and
-// holds up only that tab; a failed load shows the browser's own page; other
-// programs' links open once per click and never by themselves.
+// holds up only that tab; Escape answers it the safe way wherever the
+// keyboard is; a failed load shows the browser's own page; other programs'
+// links open once per click and never by themselves.
 #include <gtest/gtest.h>
 
 #include "platform/history_store.h"
