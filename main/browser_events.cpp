@@ -61,6 +61,7 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnDocumentComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DocumentComplete));
   browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
   browser.SetZoomRule([this](const std::string& address) { return ZoomForAddress(address); });
+  browser.SetPrintChoices(print_choices_);
   browser.OnOpenInNewTab.connect([this](TWebBrowser& sender, const std::string& uri, bool to_front) {
     DiscardFailures([&] { OpenLinkInNewTab(sender, uri, to_front); });
   });

@@ -83,7 +83,11 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
       break;
     case KeyCommand::kBack: btnBackClick(); break;
     case KeyCommand::kForward: BtnForwardClick(); break;
-    case KeyCommand::kStop: BtnStopNavClick(); break;
+    case KeyCommand::kStop:
+      // A question of the page's is answered first; the load goes on.
+      if (front && front->RequestBar().AnswerSafely()) break;
+      BtnStopNavClick();
+      break;
     case KeyCommand::kZoomIn:
       if (front) Zoom(*front, 1);
       break;
@@ -99,11 +103,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
     case KeyCommand::kViewSource: C1Click(); break;
     case KeyCommand::kLeaveFullScreen: LeavePageFullScreen(); break;
     case KeyCommand::kPrint:
-      if (front && front->HasView()) {
-        WebKitPrintOperation* print = webkit_print_operation_new(front->View());
-        webkit_print_operation_run_dialog(print, gobj());
-        g_object_unref(print);
-      }
+      if (front) front->Print();
       break;
   }
 }

@@ -168,6 +168,8 @@ class TfrmMyBrowser : public Gtk::Window {
   // The window of this run's downloads, made when first needed.
   DownloadsWindow& Downloads();
   bool HasDownloadsWindow() const { return downloads_window_ != nullptr; }
+  // What the last print dialog chose, for the next one of any tab.
+  PrintChoices& Printing() { return *print_choices_; }
   // The drop-down of suggestions under the address box.
   AddressSuggestions& Suggestions() { return *suggestions_; }
   void CloseTab1Click(Gtk::Widget* sender);
@@ -390,6 +392,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool page_full_screen_ = false;
   bool window_was_full_screen_ = false;  // before the page's full screen: left so after it
   SiteZoom site_zoom_;
+  std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
   sigc::connection zoom_note_;
   // After the widgets they work on, so that they go before them.
   std::unique_ptr<AddressSuggestions> suggestions_;

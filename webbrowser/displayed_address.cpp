@@ -53,4 +53,11 @@ bool DisplayedAddress::Failed(const std::string& uri, bool stopped) {
   return Show(committed_);
 }
 
+bool DisplayedAddress::Abandoned() {
+  requested_.clear();
+  request_waiting_ = false;
+  request_loading_ = false;
+  return Show(committed_);
+}
+
 }  // namespace velnor

@@ -27,6 +27,9 @@ class DisplayedAddress {
   // is no error: a stopped request shows the committed address again, or
   // keeps its own when nothing has committed yet.
   bool Failed(const std::string& uri, bool stopped);
+  // The user's request was given up before its load started (asked whether
+  // to leave the page, the user stayed): the page's address again.
+  bool Abandoned();
 
  private:
   bool Show(const std::string& uri);

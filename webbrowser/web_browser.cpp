@@ -65,6 +65,8 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_STARTED:
         self->requests_.Started();
         ++self->load_generation_;
+        self->stayed_ = false;
+        self->started_uri_ = uri;
         self->address_.Started();
         self->title_deadline_.disconnect();
         self->finishing_ = false;
@@ -72,6 +74,7 @@ class TWebBrowser::Engine {
         // The page that says why a load failed is no visit either.
         self->load_failed_ = std::exchange(self->error_page_next_, false);
         self->request_bar_.Dismiss();
+        self->printing_.Close();
         self->crash_page_shown_ = std::exchange(self->crash_page_next_, false);
         if (!self->crash_page_shown_) self->crash_recovery_.Moved();
         self->EmitStatus("正在连接 " + HostOf(uri) + "...");
@@ -79,6 +82,7 @@ class TWebBrowser::Engine {
       case WEBKIT_LOAD_REDIRECTED:
         break;
       case WEBKIT_LOAD_COMMITTED:
+        if (self->RefusedPortCommitted(uri)) break;
         self->committed_ = true;
         self->title_reported_ = false;
         self->reported_title_.clear();
@@ -153,7 +157,8 @@ class TWebBrowser::Engine {
     WeakRef<TWebBrowser> alive(self);
     self->ShowAddress(self->address_.Failed(Text(failing_uri), stopped));
     if (!stopped && alive)
-      self->ShowErrorPage(ProblemOf(error), Text(failing_uri), error ? LocalizedNetworkMessage(error->message) : "");
+      self->ShowErrorPage(ProblemOf(error, Text(failing_uri)), Text(failing_uri),
+                          error ? LocalizedNetworkMessage(error->message) : "");
     return TRUE;
   }
 
@@ -293,6 +298,8 @@ class TWebBrowser::Engine {
       self->page_title_generation_ = self->load_generation_;
     } else if (kind == "leave-link") {
       self->EmitStatus("");
+    } else if (kind == "link-click") {
+      self->LinkFollowed(message);
     } else if (kind == "frame-complete" && !BoolProperty(message, "top")) {
       const std::string url = StringProperty(message, "url").value_or("");
       ReportFailures([&] { self->OnDocumentComplete.emit(*self, &self->frame_identity_, url); });
@@ -314,6 +321,7 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
 TWebBrowser::~TWebBrowser() {
   // A question of the page's is answered "no" while its view is still here.
   request_bar_.Dismiss();
+  printing_.Close();
   title_deadline_.disconnect();
   lost_load_.check.disconnect();
   same_document_check_.disconnect();
@@ -455,13 +463,15 @@ void TWebBrowser::EmitCommandState() {
 }
 
 std::string TWebBrowser::LocationURL() const {
-  if (view_) {
+  if (view_ && !stayed_) {
     if (const char* uri = webkit_web_view_get_uri(view_); uri && *uri) return uri;
   }
   return last_location_;
 }
 
-bool TWebBrowser::Busy() const { return view_ && (finishing_ || webkit_web_view_is_loading(view_)); }
+bool TWebBrowser::Busy() const {
+  return view_ && (finishing_ || (webkit_web_view_is_loading(view_) && !stayed_));
+}
 
 int TWebBrowser::ReadyState() const {
   if (!Busy()) return READYSTATE_COMPLETE;

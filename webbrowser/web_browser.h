@@ -22,6 +22,7 @@
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
 #include "webbrowser/error_page.h"
+#include "webbrowser/page_printing.h"
 #include "webbrowser/page_requests.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/visit_title_writer.h"
@@ -113,8 +114,16 @@ class TWebBrowser : public Gtk::Box {
   // Ends the page's full screen: the control says so at once, and the page
   // is told (a page that does not answer cannot hold it).
   void LeaveFullScreen();
-  // The bar of what the page asks of the user (dialogs, permissions).
+  // The bar of what the page asks of the user (dialogs, permissions, logins).
   PageRequestBar& RequestBar() { return request_bar_; }
+  // The user asks to print the page (Ctrl+P): the print dialog, over the
+  // window and not modal; one at a time, closed when the tab goes or moves on.
+  void Print();
+  // The print dialog while it is open, else null.
+  GtkWindow* PrintDialog() const { return printing_.Dialog(); }
+  // Where the choices of the last print dialog are kept for the next one
+  // (every tab of a window shares them).
+  void SetPrintChoices(std::shared_ptr<PrintChoices> choices) { print_choices_ = std::move(choices); }
   // The zoom each page gets as it commits, by its address.
   void SetZoomRule(std::function<double(const std::string&)> rule) { zoom_rule_ = std::move(rule); }
 
@@ -200,8 +209,22 @@ class TWebBrowser : public Gtk::Box {
   void ConnectFullScreen();
   // The page's full screen is over (it ended it, left the page, or went away).
   void FullScreenEnded();
+  // The user answered one of the page's dialogs (or print dialogs) now.
+  void DialogAnswered(bool block_more);
+  // Asked whether to leave the page, the user stayed.
+  void StayedOnPage();
+  // The page calls print(): the dialog, or, soon after the last one or
+  // while the tab is behind, a question in the bar first.
+  void PageAsksToPrint(WebKitPrintOperation* operation);
+  void OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation);
   // Shows the page that says why `uri` could not be loaded, in its place.
   void ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail);
+  // The engine refuses a port without a word: a load of it commits a blank
+  // page instead (measured), and a link to it does nothing. True when the
+  // commit of `committed_uri` was that; the tab then says why.
+  bool RefusedPortCommitted(const std::string& committed_uri);
+  // The page observer's report of a link the user followed.
+  void LinkFollowed(GVariant* report);
   // A navigation to another program's scheme: opened by that program after a
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
@@ -234,8 +257,11 @@ class TWebBrowser : public Gtk::Box {
   std::function<void(const std::string&)> open_elsewhere_;
   PageRequestBar request_bar_;
   DialogFlood dialog_flood_;
-  bool dialogs_blocked_ = false;    // the user blocked the page's dialogs
+  bool dialogs_blocked_ = false;    // the user blocked the page's dialogs (and print requests)
   bool full_screen_ = false;        // the page shows an element full screen
+  PagePrinting printing_{[this] { DialogAnswered(false); },
+                         [this](const std::string& why) { EmitStatus("无法打印：" + why); }};
+  std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
   bool error_page_next_ = false;    // the next load is the error page of a failed one
   int externals_since_gesture_ = 0;
   int windows_since_gesture_ = 0;
@@ -269,6 +295,8 @@ class TWebBrowser : public Gtk::Box {
   int downloads_since_gesture_ = 0;
   bool silent_ = false;
   bool committed_ = false;     // the current load has committed
+  bool stayed_ = false;        // the user stayed on the page; until the next load starts
+  std::string started_uri_;    // what the current load was for as it started
   bool title_reported_ = false;  // the committed page has named itself
   bool load_failed_ = false;     // the current load ended in an error
   bool visit_recorded_ = false;  // the committed page is in the history

@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "webbrowser/context_menu.h"
 #include "webbrowser/page_scripts.h"
+#include "webbrowser/page_text.h"
 #include "webbrowser/web_browser.h"
 #include "webbrowser/web_context.h"
 
@@ -62,11 +63,40 @@ void TWebBrowser::ConnectPageRequests() {
                        // As if dismissed: alert goes on, confirm is "no", prompt gives null.
                        return TRUE;
                      }
-                     const bool flood = self->dialog_flood_.Shown(g_get_monotonic_time());
+                     const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
+                     const bool leaving =
+                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
                      WeakRef<TWebBrowser> alive(self);
-                     self->request_bar_.ShowDialog(dialog, OriginOf(webkit_web_view_get_uri(view)), flood, [alive] {
-                       if (TWebBrowser* browser = alive.get()) browser->dialogs_blocked_ = true;
-                     });
+                     // The leave-page question names the page, not the address it is about to go to.
+                     const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
+                     self->request_bar_.ShowDialog(dialog, OriginOf(page), soon,
+                                                   [alive, leaving](bool yes, bool block_more) {
+                                                     TWebBrowser* browser = alive.get();
+                                                     if (!browser) return;
+                                                     browser->DialogAnswered(block_more);
+                                                     if (leaving && !yes) browser->StayedOnPage();
+                                                   });
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "print",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, TWebBrowser* self) -> gboolean {
+                     // Never the engine's own dialog: it is modal and holds the whole window.
+                     self->PageAsksToPrint(operation);
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "authenticate",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, TWebBrowser* self) -> gboolean {
+                     switch (webkit_authentication_request_get_scheme(request)) {
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+                         // No certificates of the user's to offer; the site goes on without.
+                         webkit_authentication_request_cancel(request);
+                         break;
+                       default: self->request_bar_.AskLogin(request); break;
+                     }
                      return TRUE;
                    }),
                    this);
@@ -152,6 +182,55 @@ void TWebBrowser::LeaveFullScreen() {
   FullScreenEnded();
 }
 
+void TWebBrowser::DialogAnswered(bool block_more) {
+  dialog_flood_.Answered(g_get_monotonic_time());
+  if (block_more) dialogs_blocked_ = true;
+}
+
+void TWebBrowser::StayedOnPage() {
+  // The engine goes on calling the load it gave up "under way", at its
+  // address (measured); the control says the page stayed.
+  stayed_ = true;
+  lost_load_.uri.clear();
+  requests_.Started();
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Abandoned());
+  if (alive) EmitStatus("");
+  if (alive) ReportFailures([&] { OnDownloadComplete.emit(*this); });
+}
+
+void TWebBrowser::Print() {
+  if (!view_) return;
+  // The user's own request needs no question, and is never blocked.
+  OpenPrintDialog(GObjectRef<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view_)));
+}
+
+void TWebBrowser::PageAsksToPrint(WebKitPrintOperation* operation) {
+  // A page asking while its dialog or another question is up changes
+  // nothing: it cannot pull the dialog forward, or put its question away.
+  if (dialogs_blocked_ || printing_.DialogOpen() || request_bar_.Asking()) return;
+  auto asked = GObjectRef<WebKitPrintOperation>::Share(operation);
+  // Right after the last dialog, or from a tab behind, the tab asks first.
+  if (!dialog_flood_.TooSoon(g_get_monotonic_time()) && get_mapped()) {
+    OpenPrintDialog(asked);
+    return;
+  }
+  WeakRef<TWebBrowser> alive(this);
+  request_bar_.AskPrint(
+      OriginOf(webkit_web_view_get_uri(view_)),
+      [alive, asked] {
+        if (TWebBrowser* browser = alive.get()) browser->OpenPrintDialog(asked);
+      },
+      [alive](bool, bool block_more) {
+        if (TWebBrowser* browser = alive.get()) browser->DialogAnswered(block_more);
+      });
+}
+
+void TWebBrowser::OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(gobj()));
+  printing_.Open(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, print_choices_);
+}
+
 bool TWebBrowser::TakeWindowAllowance() {
   // The engine lets a page open windows only during a user gesture, but as
   // many as it likes in one; a page must not fill the strip from one click.
@@ -168,6 +247,34 @@ bool TWebBrowser::OpenInNewTab(WebKitNavigationAction* action, const std::string
   const bool to_front = modifiers & GDK_SHIFT_MASK;
   ReportFailures([&] { OnOpenInNewTab.emit(*this, uri, to_front); });
   return true;
+}
+
+bool TWebBrowser::RefusedPortCommitted(const std::string& committed_uri) {
+  if (committed_uri != "about:blank" || !UsesRefusedPort(started_uri_)) return false;
+  const std::string refused = started_uri_;
+  load_failed_ = true;
+  lost_load_.uri.clear();
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Failed(refused, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, refused, "");
+  return true;
+}
+
+void TWebBrowser::LinkFollowed(GVariant* report) {
+  const std::string url = StringProperty(report, "url").value_or("");
+  if (!UsesRefusedPort(url)) return;  // the engine follows it
+  const std::string target = StringProperty(report, "target").value_or("");
+  if (BoolProperty(report, "new-tab")) {
+    if (TakeWindowAllowance()) ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
+    return;
+  }
+  // A frame's own link stays in the frame, where the engine drops it.
+  const bool top = BoolProperty(report, "top");
+  const bool whole_tab = target == "_top" || (top && (target.empty() || target == "_self" || target == "_parent"));
+  if (!whole_tab) return;
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.Failed(url, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, url, "");
 }
 
 void TWebBrowser::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {
@@ -203,6 +310,12 @@ void TWebBrowser::Refresh2(int level) {
   const char* current = webkit_web_view_get_uri(view);
   if ((!current || !*current) && !last_location_.empty()) {
     requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
+    return;
+  }
+  // The page saying a port is refused stands in for a load the engine
+  // never made: loading it again is asking for the address anew.
+  if (load_failed_ && current && UsesRefusedPort(current)) {
+    requests_.Issue([this, uri = std::string(current)] { LoadUri(uri); }, true);
     return;
   }
   if (level == REFRESH_COMPLETELY) {

@@ -30,7 +30,9 @@ Extension& This() {
 
 // Given `send` (a function of the browser's world), reports for trusted events
 // only: the element the mouse moved onto (tag, raw href and src attributes,
-// the resolved link under it), leaving a link, and frames finishing loading;
+// the resolved link under it), leaving a link, a link followed by a click
+// the page let through (its address and target, and whether it goes to a
+// new tab, and to the front), and frames finishing loading;
 // and the page's title once it has loaded (this reaches the browser before the
 // engine's own word that the load finished). Only the engine's own load events
 // count, and these listeners come first (registered before any page script, in
@@ -58,6 +60,21 @@ constexpr const char* kObserver = R"JS((send) => {
     if (link && !(event.relatedTarget && link.contains(event.relatedTarget)))
       send({kind: 'leave-link', top});
   }, true);
+  const clicked = (event, newTab) => {
+    if (!event.isTrusted) return;
+    const link = linkOf(event.target);
+    if (!link || typeof link.href !== 'string') return;
+    const target = link.target || '';
+    // Looked at once every listener has had the click: one the page took for itself is no link followed.
+    setTimeout(() => {
+      if (event.defaultPrevented) return;
+      send({kind: 'link-click', top, url: cap(link.href), target,
+            'new-tab': newTab || event.ctrlKey || event.metaKey || target === '_blank',
+            front: event.shiftKey || (target === '_blank' && !event.ctrlKey && !event.metaKey)});
+    }, 0);
+  };
+  addEventListener('click', (event) => clicked(event, false), true);
+  addEventListener('auxclick', (event) => { if (event.button === 1) clicked(event, true); }, true);
   addEventListener('load', (event) => {
     if (!event.isTrusted || event.target !== document) return;
     if (top)

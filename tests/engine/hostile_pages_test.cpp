@@ -146,14 +146,15 @@ TEST_F(HostilePagesTest, AlertsInALoopCanBeBlockedAndNeverTrapTheUser) {
   OpenBystander();
   TWebbrowser* alerts = Window().OpenTab(server.Url("/alerts"), "")->Browser();
   PageRequestBar& bar = alerts->RequestBar();
-  for (int shown = 1; shown <= 3; ++shown) {
-    ASSERT_TRUE(RunUntil([&] { return bar.Asking(); }, "alert " + std::to_string(shown)));
-    EXPECT_EQ(bar.BlockMore().get_visible(), shown == 3);
-    if (shown == 3) {
+  // The second comes as soon as the first is answered: it offers to block the rest.
+  for (int shown = 1; shown <= 2; ++shown) {
+    ASSERT_TRUE(WaitForQuestion(alerts, "显示：\n" + std::to_string(shown - 1)));
+    EXPECT_EQ(bar.BlockMore().get_visible(), shown == 2);
+    if (shown == 2) {
       EXPECT_EQ(bar.BlockMore().get_label(), "阻止此网页创建更多对话框");
-      bar.BlockMore().set_active(true);
+      Click(bar.BlockMore());
     }
-    bar.OkButton().clicked();
+    Click(bar.OkButton());
   }
   ASSERT_TRUE(RunUntil([&] { return Evaluate(alerts, "String(window.done)") == "1"; }, "the rest suppressed"));
   EXPECT_FALSE(bar.Asking());

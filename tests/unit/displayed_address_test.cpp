@@ -62,6 +62,20 @@ TEST(DisplayedAddress, AStoppedRequestOfABrowserWithNoPageYetKeepsItsAddress) {
   EXPECT_EQ(address.Shown(), "http://slow.example/");
 }
 
+TEST(DisplayedAddress, ARequestGivenUpBeforeItsLoadStartsGoesBackToThePage) {
+  DisplayedAddress address;
+  address.Requested("http://a.example/");
+  address.Started();
+  address.Committed("http://a.example/");
+  address.Requested("http://b.example/");
+  EXPECT_TRUE(address.Abandoned());  // the user chose to stay on the page
+  EXPECT_EQ(address.Shown(), "http://a.example/");
+  // The next load of the page's own is not taken for the request.
+  address.Started();
+  EXPECT_FALSE(address.Failed("http://c.example/", true));
+  EXPECT_EQ(address.Shown(), "http://a.example/");
+}
+
 TEST(DisplayedAddress, AnOlderLoadGivingWayKeepsTheNewRequestShown) {
   DisplayedAddress address;
   address.Requested("http://a.example/");
