@@ -242,11 +242,8 @@ int main(int argc, char** argv) {
         velnor::BeginSession(velnor::paths::DataDir(), velnor::browser_settings::ReadReopenTabs());
     auto window = std::make_unique<velnor::TfrmMyBrowser>(!line.addresses.empty() || session.reopen);
     app.SetMainWindow(window.get());
-    // Closing the window ends the message loop; the window is destroyed after it.
-    window->signal_delete_event().connect([&app](GdkEventAny*) {
-      app.Terminate();
-      return true;
-    });
+    // Closing the window (once its pages agree) ends the message loop; the
+    // window is destroyed after it.
     // The tabs of the run before first, then the addresses, side by side;
     // the window comes up with the last in front.
     window->KeepSession(velnor::paths::DataDir(), session);

@@ -178,7 +178,7 @@ void TfrmMyBrowser::CloseTabMadeForADownload(TWebBrowser& sender) {
         DiscardFailures([&] {
           TWebbrowser* still = made.get();
           if (!still || still->HasShownAPage() || still->Busy()) return;
-          if (TTabSheet* sheet = SheetOf(*still); sheet && PageTabs.IndexOf(sheet) > 0) CloseTab(*sheet);
+          if (TTabSheet* sheet = SheetOf(*still); sheet && PageTabs.IndexOf(sheet) > 0) CloseTabNow(*sheet);
         });
       },
       *this));

@@ -53,7 +53,7 @@ bool TfrmMyBrowser::edSearchAndHighlightKeyDown(guint keyval) {
   return false;
 }
 
-void TfrmMyBrowser::MnExitClick() { Application::Instance().Terminate(); }
+void TfrmMyBrowser::MnExitClick() { CloseWindow(); }
 
 void TfrmMyBrowser::VumoAboutClick() { ShowAboutBox(WebSandboxNotice()); }
 

@@ -175,6 +175,13 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
   signal_key_press_event().connect([this](GdkEventKey* key) { return KeyPressed(key); }, false);
   UrlArea.signal_size_allocate().connect([this](Gtk::Allocation&) { FormResize(); }, true);
   signal_show().connect([this] { FormShow(); });
+  // The window's close button asks the pages first.
+  signal_delete_event().connect(
+      [this](GdkEventAny*) {
+        DiscardFailures([this] { CloseWindow(); });
+        return true;
+      },
+      false);
   property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
   FormCreate();
 }

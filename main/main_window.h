@@ -173,9 +173,17 @@ class TfrmMyBrowser : public Gtk::Window {
   // The drop-down of suggestions under the address box.
   AddressSuggestions& Suggestions() { return *suggestions_; }
   void CloseTab1Click(Gtk::Widget* sender);
-  // Closes one tab: the first tab stays and shows a blank page; when the
-  // tab in front goes, the one before it comes to the front.
+  // Closes one tab once its page agrees (its leave-page question, answered
+  // by the user): the first tab stays and shows a blank page; when the tab
+  // in front goes, the one before it comes to the front.
   void CloseTab(TTabSheet& sheet);
+  // The same without asking the page (it closes itself, or shows nothing).
+  void CloseTabNow(TTabSheet& sheet);
+  // Closing the window (its close button, 退出): every page is asked as a
+  // tab's close asks it; once all agree the run ends. A page whose user
+  // stays keeps the window, and every tab, open.
+  void CloseWindow();
+  bool Closing() const { return window_close_ != nullptr; }
   void PageControlChange();
   void PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, int tab_index, const Gdk::Rectangle& rect,
                           bool active);
@@ -385,6 +393,12 @@ class TfrmMyBrowser : public Gtk::Window {
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
+  // A close of the window under way: the pages still to answer.
+  struct WindowClose {
+    int unanswered = 0;
+    bool stayed = false;
+  };
+  std::shared_ptr<WindowClose> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;
   std::vector<std::string> closed_tabs_;

@@ -43,7 +43,7 @@ void DrawFallbackCloseGlyph(const Cairo::RefPtr<Cairo::Context>& cr, double x, d
 TWebbrowser::TWebbrowser(TfrmMyBrowser& owner) : owner_(owner) {}
 
 void TWebbrowser::CloseRequested() {
-  if (TTabSheet* sheet = owner_.SheetOf(*this)) owner_.CloseTab(*sheet);
+  if (TTabSheet* sheet = owner_.SheetOf(*this)) owner_.CloseTabNow(*sheet);
 }
 
 TabStrip::Handlers TfrmMyBrowser::StripHandlers() {
@@ -189,7 +189,7 @@ void TfrmMyBrowser::OpenTabs(const std::vector<std::string>& addresses) {
     if (TWebbrowser* alive = browser.get()) alive->Navigate(address);
 }
 
-void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {
+void TfrmMyBrowser::CloseTabNow(TTabSheet& sheet) {
   DiscardFailures([&] {
     const auto decision = PageTabs.DecideClose(PageTabs.IndexOf(&sheet));
     if (decision.keep_and_blank) {

@@ -252,6 +252,11 @@ class TWebBrowser::Engine {
   }
 
   static void Close(WebKitWebView*, TWebBrowser* self) {
+    // The page agreed to the close the user asked for; or it closes itself.
+    if (self->ClosePending()) {
+      ReportFailures([&] { self->CloseAnswered(true); });
+      return;
+    }
     ReportFailures([&] { self->CloseRequested(); });
   }
 
@@ -320,6 +325,8 @@ TWebBrowser::TWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_writer_(
 
 TWebBrowser::~TWebBrowser() {
   // A question of the page's is answered "no" while its view is still here.
+  close_answers_.clear();
+  close_deadline_.disconnect();
   request_bar_.Dismiss();
   printing_.Close();
   title_deadline_.disconnect();

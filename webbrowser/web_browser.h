@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gobject_ref.h"
 #include "platform/lifetime.h"
@@ -135,6 +136,13 @@ class TWebBrowser : public Gtk::Box {
   // The page asked to close its window. The default does nothing.
   virtual void CloseRequested() {}
 
+  // The user asks to close the page: the page's leave-page question comes
+  // first, and `answer` gets whether it may close (false: the user stayed).
+  // `asking` is told when the question shows. A page that shows nothing, or
+  // cannot answer, may close at once.
+  void AskToClose(std::function<void(bool agreed)> answer, std::function<void()> asking);
+  bool ClosePending() const { return !close_answers_.empty(); }
+
   // Whether a download the page starts now may go ahead: one download per
   // user gesture (a press or a key in the page), so a page cannot start
   // downloads in a loop on its own. Counts the download when it may.
@@ -213,6 +221,9 @@ class TWebBrowser : public Gtk::Box {
   void DialogAnswered(bool block_more);
   // Asked whether to leave the page, the user stayed.
   void StayedOnPage();
+  // The page's leave-page question is shown; the answer to a close, given.
+  void LeaveQuestionShown();
+  void CloseAnswered(bool agreed);
   // The page calls print(): the dialog, or, soon after the last one or
   // while the tab is behind, a question in the bar first.
   void PageAsksToPrint(WebKitPrintOperation* operation);
@@ -256,6 +267,10 @@ class TWebBrowser : public Gtk::Box {
   std::function<double(const std::string&)> zoom_rule_;
   std::function<void(const std::string&)> open_elsewhere_;
   PageRequestBar request_bar_;
+  // Closes the user asked for, waiting for the page.
+  std::vector<std::function<void(bool)>> close_answers_;
+  std::vector<std::function<void()>> close_asking_;
+  sigc::connection close_deadline_;
   DialogFlood dialog_flood_;
   bool dialogs_blocked_ = false;    // the user blocked the page's dialogs (and print requests)
   bool full_screen_ = false;        // the page shows an element full screen

@@ -59,13 +59,15 @@ void TWebBrowser::ConnectPageRequests() {
   ConnectFullScreen();
   g_signal_connect(view_, "script-dialog",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, TWebBrowser* self) -> gboolean {
+                     const bool leaving =
+                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
                      if (self->dialogs_blocked_) {
-                       // As if dismissed: alert goes on, confirm is "no", prompt gives null.
+                       // As if dismissed: alert goes on, confirm is "no", prompt gives null;
+                       // a blocked page cannot keep the user on it.
+                       if (leaving) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
                        return TRUE;
                      }
                      const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
-                     const bool leaving =
-                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
                      WeakRef<TWebBrowser> alive(self);
                      // The leave-page question names the page, not the address it is about to go to.
                      const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
@@ -76,6 +78,7 @@ void TWebBrowser::ConnectPageRequests() {
                                                      browser->DialogAnswered(block_more);
                                                      if (leaving && !yes) browser->StayedOnPage();
                                                    });
+                     if (leaving && alive) self->LeaveQuestionShown();
                      return TRUE;
                    }),
                    this);
@@ -190,6 +193,11 @@ void TWebBrowser::DialogAnswered(bool block_more) {
 void TWebBrowser::StayedOnPage() {
   // The engine goes on calling the load it gave up "under way", at its
   // address (measured); the control says the page stayed.
+  if (ClosePending()) {
+    // The user asked to close it, and chose to stay.
+    CloseAnswered(false);
+    return;
+  }
   stayed_ = true;
   lost_load_.uri.clear();
   requests_.Started();

@@ -72,8 +72,8 @@ TEST_F(ChineseMessagesTest, CtrlPOpensThePrintDialogWithChineseButtons) {
   EXPECT_TRUE(RunUntil([&] { return seen.read && !ShownPrintDialog(); }, "the print dialog to come and be closed"));
   reader.disconnect();
   EXPECT_EQ(seen.title, "打印");
-  EXPECT_EQ(seen.cancel, "取消(C)");
-  EXPECT_EQ(seen.print, "打印(P)");
+  EXPECT_EQ(seen.cancel, "取消");
+  EXPECT_EQ(seen.print, "打印");
 }
 
 TEST_F(ChineseMessagesTest, AHostThatCannotBeFoundIsExplainedInChineseDownToTheEnginesOwnWords) {
@@ -84,7 +84,7 @@ TEST_F(ChineseMessagesTest, AHostThatCannotBeFoundIsExplainedInChineseDownToTheE
   ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.title") == "找不到该网站"; },
                        "the page that says the site was not found"));
   const std::string detail = Evaluate(tab, "document.querySelector('p.detail').textContent");
-  EXPECT_EQ(detail, "解析“nosuchhost.invalid”时出错：未知的名称或服务");
+  EXPECT_EQ(detail, "技术细节：解析“nosuchhost.invalid”时出错：未知的名称或服务");
 }
 
 // A variable as this process was started with it: the environment block

@@ -20,8 +20,8 @@ TEST_F(ErrorPagesTest, ATypedAddressOnARefusedPortSaysWhyAndKeepsTheAddress) {
   ASSERT_TRUE(RunUntil([&] { return Window().CmbURL.get_entry()->is_focus(); }, "the address box"));
   TypeText(typed);
   PressKey(GDK_KEY_Return);
-  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2; }, "the typed address's tab"));
-  TWebbrowser* tab = BrowserOfTab(1);
+  // The blank first tab holds nothing yet: it takes the page.
+  TWebbrowser* tab = BrowserOfTab(0);
   ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.title") == kRefusedTitle; },
                        "the page saying the port is refused"));
   EXPECT_NE(Evaluate(tab, "document.getElementById('why').textContent").find("端口 25"), std::string::npos);
@@ -32,7 +32,7 @@ TEST_F(ErrorPagesTest, ATypedAddressOnARefusedPortSaysWhyAndKeepsTheAddress) {
   EXPECT_TRUE(platform::HistoryStore::Default()->Suggest("mail", 8).empty());
   // Loading it again says the same.
   PressKey(GDK_KEY_F5);
-  ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && tab->LocationURL() == typed; }, "the page again")) << tab->LocationURL() << " busy " << tab->Busy() << " " << Evaluate(tab, "document.title") << " box " << Window().CmbURL.get_entry()->get_text();
+  ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && tab->LocationURL() == typed; }, "the page again"));
   EXPECT_EQ(Evaluate(tab, "document.title"), kRefusedTitle);
 }
 

@@ -98,7 +98,8 @@ TEST_F(PrintingTest, PrintInTheDialogPrintsThePageAtOnceWithWhatWasChosen) {
   std::filesystem::remove(printed);
   GCharPtr printed_uri(g_filename_to_uri(printed.c_str(), nullptr, nullptr));
   auto settings = GObjectRef<GtkPrintSettings>::Adopt(gtk_print_settings_new());
-  gtk_print_settings_set_printer(settings.get(), "Print to File");
+  // The toolkit names its file printer in the interface's language.
+  gtk_print_settings_set_printer(settings.get(), g_dgettext("gtk30", "Print to File"));
   gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, printed_uri.get());
   gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   Window().Printing().settings = settings;

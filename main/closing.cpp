@@ -1,0 +1,66 @@
+// Closing tabs and the window as the person asks: each page's leave-page
+// question first, and only the person's answer closes it. What was typed on
+// a page is never thrown away without that question.
+#include "main/main_window.h"
+#include "platform/application.h"
+#include "platform/guard.h"
+
+namespace velnor {
+
+void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {
+  DiscardFailures([&] {
+    TWebbrowser* browser = sheet.Browser();
+    if (!browser) {
+      CloseTabNow(sheet);
+      return;
+    }
+    WeakRef<TWebbrowser> asked(browser);
+    browser->AskToClose(
+        [this, asked](bool agreed) {
+          TWebbrowser* still = asked.get();
+          if (!agreed || !still) return;
+          if (TTabSheet* its = SheetOf(*still)) CloseTabNow(*its);
+        },
+        [] {});
+  });
+}
+
+void TfrmMyBrowser::CloseWindow() {
+  // Asked already: the pages are answering.
+  if (window_close_) return;
+  auto closing = std::make_shared<WindowClose>();
+  window_close_ = closing;
+  const auto answered = [this, closing](bool agreed) {
+    if (window_close_ != closing) return;  // a later close, or none any more
+    if (!agreed) {
+      // The person stayed on a page: the window and all its tabs stay.
+      window_close_.reset();
+      return;
+    }
+    if (--closing->unanswered > 0) return;
+    window_close_.reset();
+    hide();
+    Application::Instance().Terminate();
+  };
+  std::vector<WeakRef<TWebbrowser>> pages;
+  for (int i = 0; i < PageTabs.Count(); ++i)
+    if (TTabSheet* sheet = PageTabs.At(i))
+      if (TWebbrowser* browser = sheet->Browser()) pages.emplace_back(browser);
+  // One more than the pages: the last answer comes only once all are asked.
+  closing->unanswered = static_cast<int>(pages.size()) + 1;
+  for (WeakRef<TWebbrowser>& page : pages) {
+    TWebbrowser* browser = page.get();
+    if (!browser) {
+      answered(true);
+      continue;
+    }
+    // A page that asks comes to the front, where the person sees its question.
+    browser->AskToClose(answered, [this, page] {
+      if (TWebbrowser* asking = page.get())
+        if (TTabSheet* sheet = SheetOf(*asking)) ShowTab(PageTabs.IndexOf(sheet));
+    });
+  }
+  answered(true);
+}
+
+}  // namespace velnor
