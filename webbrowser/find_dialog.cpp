@@ -16,7 +16,10 @@ FindDialog::FindDialog(TWebBrowser& browser) : browser_(browser) {
   up_.set_group(group);
   down_.set_active(true);
   prompt_.set_mnemonic_widget(text_);
-  text_.set_activates_default(true);
+  // Enter in the box finds at once. Through the default button, the toolkit
+  // would hold the keyboard for the button's pressed look, and a dialog
+  // closed meanwhile left the main window deaf to the mouse (measured).
+  text_.signal_activate().connect([this] { FindNext(); });
   text_.set_width_chars(28);
   next_.set_can_default(true);
 

@@ -70,7 +70,7 @@ inline void Choose(Gtk::MenuShell& menu, Gtk::MenuItem& item) {
 // Opens the menu of a tool-bar button with a click on it, as a person does.
 inline bool OpenToolBarMenu(Gtk::MenuButton& button, Gtk::Menu& menu) {
   Click(button);
-  return RunUntil([&] { return menu.get_mapped(); }, "the menu to open");
+  return RunUntil([&] { return menu.get_mapped(); }, "the menu to open; " + DisplayGrabs());
 }
 
 // Points at the folder captioned `caption` in an open menu, as a person does;

@@ -130,9 +130,11 @@ class StressTest : public MainWindowTest {
   static gboolean Fire(gpointer data) {
     auto* self = static_cast<StressTest*>(data);
     self->next_op_ = 0;
-    // A menu is open, or what the user did last has not reached the window
-    // yet: the user is busy with it.
-    if (self->in_menu_ || InputInFlight()) {
+    // A menu is open, or the user is still doing the last thing (its input
+    // is on its way, or a step of it is waited for): the user is busy with
+    // it. Once its input is handled and the window only waits (a page
+    // loading), the user goes on.
+    if (self->in_menu_ || (self->acting_ && !DispatchingInput()) || InputInFlight()) {
       self->next_op_ = g_timeout_add(20, &StressTest::Fire, self);
       return G_SOURCE_REMOVE;
     }
@@ -140,7 +142,9 @@ class StressTest : public MainWindowTest {
     const std::uint64_t draw = self->rng_();
     const int number = ++self->issued_;
     self->ScheduleNext();
+    ++self->acting_;
     self->Do(op, draw, number);
+    --self->acting_;
     self->CheckStructure();
     return G_SOURCE_REMOVE;
   }
@@ -198,6 +202,9 @@ class StressTest : public MainWindowTest {
     // Enough tabs: what would open another closes one.
     if (count >= kMostTabs && (op == Op::kAddress || op == Op::kNewTab || op == Op::kClickPage)) op = Op::kCloseTab;
     const int tab = static_cast<int>((draw >> 8) % static_cast<std::uint64_t>(count));
+    // What acts on the main window needs it in front and nothing over it, as
+    // a person first closes what is in the way.
+    if (op != Op::kCloseWindow && op != Op::kFind) GetToTheMainWindow(number);
     switch (op) {
       case Op::kAddress: {
         const std::string address = AddressFor(draw >> 16, number);
@@ -340,6 +347,29 @@ class StressTest : public MainWindowTest {
           Click(OnScreen(GTK_WIDGET(front->View()), 60, 50));
         break;
       }
+    }
+  }
+
+  // Closes the browser's windows that lie over the main window, then brings
+  // the main window to the front with a click on its title bar.
+  void GetToTheMainWindow(int number) {
+    Glib::RefPtr<Gdk::Window> main = Window().get_window();
+    if (!main) return;
+    Gdk::Rectangle main_frame;
+    main->get_frame_extents(main_frame);
+    for (Gtk::Window* other : VisibleOwnWindows()) {
+      Glib::RefPtr<Gdk::Window> shown = other->get_window();
+      if (!shown || !other->get_mapped()) continue;
+      Gdk::Rectangle frame;
+      shown->get_frame_extents(frame);
+      if (!frame.intersects(main_frame)) continue;
+      Log(number, "  out of the way: close \"" + other->get_title() + "\"");
+      CloseFromTitleBar(*other);
+      RunUntil([&] { return !other->get_visible() || !other->get_mapped(); }, "the window to close" + Replay());
+    }
+    if (!Window().is_active()) {
+      ClickTitleBar(Window());
+      RunUntil([&] { return Window().is_active(); }, "the main window to come to the front" + Replay());
     }
   }
 
@@ -546,6 +576,7 @@ class StressTest : public MainWindowTest {
   guint next_op_ = 0;
   guint watchdog_ = 0;
   bool in_menu_ = false;
+  int acting_ = 0;  // operations under way
   std::deque<std::string> recent_;
 };
 
