@@ -112,7 +112,9 @@ class AboutBoxTest : public ::testing::Test {
   }
 
   // The screen point of `at` in the box's client area.
-  static testing::ScreenPoint OnBox(TFrmVersion& box, Point at) { return testing::OnScreen(*box.get_child(), at.x, at.y); }
+  static testing::ScreenPoint OnBox(TFrmVersion& box, Point at) {
+    return testing::OnScreen(*box.get_child(), at.x, at.y);
+  }
   static void ClickOn(TFrmVersion& box, Point at, guint button) { testing::Click(OnBox(box, at), button); }
 
   static int AboutBoxesAlive() {

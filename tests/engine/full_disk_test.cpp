@@ -167,7 +167,8 @@ TEST_F(FullDiskTest, EverySaveThatFailsSaysSoInChineseAndLeavesWhatWasSavedWhole
 
   // Its visit cannot be recorded: said once the page has completed.
   const std::string no_history = std::string("无法保存浏览历史记录：") + kDiskFull + "。";
-  EXPECT_TRUE(RunUntil([&] { return said(no_history); }, "the failed visit to be told")) << Window().StatusBar1.PanelText();
+  EXPECT_TRUE(RunUntil([&] { return said(no_history); }, "the failed visit to be told"))
+      << Window().StatusBar1.PanelText();
   EXPECT_LT(std::find(statuses.begin(), statuses.end(), not_kept) - statuses.begin(),
             std::find(statuses.begin(), statuses.end(), no_history) - statuses.begin());
   EXPECT_FALSE(Window().MessageBox()->get_visible()) << "one box a run is enough";

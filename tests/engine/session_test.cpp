@@ -109,9 +109,10 @@ TEST_F(SessionTest, TickingReopenTabsInTheOptionsKeepsTheSettingForEveryStart) {
     if (!OpenToolBarMenu(*Window().ToolBarMenuButtons.at(4), Window().Extras1.Submenu)) return nullptr;
     ClickItem(Window().InternetOptions1);
     TWebbrowser* page = Window().WebBrowser1;
-    if (!RunUntil([&] { return page->Windows() && page->Windows()->Options() && page->Windows()->Options()->get_visible(); },
-                  "the options dialog"))
-      return nullptr;
+    const auto shown = [page] {
+      return page->Windows() && page->Windows()->Options() && page->Windows()->Options()->get_visible();
+    };
+    if (!RunUntil(shown, "the options dialog")) return nullptr;
     OptionsDialog* options = page->Windows()->Options();
     return WaitUntilReady(*options, "the options dialog") ? options : nullptr;
   };
