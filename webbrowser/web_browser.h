@@ -254,6 +254,8 @@ class TWebBrowser : public Gtk::Box {
   // address, and the title of a page known by its address, follow.
   void WatchSameDocumentMoves();
   void CheckForSameDocumentMove();
+  // The same, at once.
+  void LookForSameDocumentMove();
   // Runs a load, reload or history step of the engine's: what its address
   // becomes meanwhile is the browser's own request.
   void AskEngine(const std::function<void()>& call);

@@ -353,6 +353,15 @@ void TWebBrowser::WatchForLostLoads() {
 }
 
 void TWebBrowser::AskEngine(const std::function<void()>& call) {
+  // A move within the page not looked at yet is looked at now: once asked,
+  // the engine gives the requested page's address as the view's, and that
+  // address is no move of the page.
+  if (same_document_check_.connected()) {
+    same_document_check_.disconnect();
+    WeakRef<TWebBrowser> alive(this);
+    LookForSameDocumentMove();
+    if (!alive) return;
+  }
   ++asking_engine_;
   call();
   --asking_engine_;
@@ -373,16 +382,21 @@ void TWebBrowser::CheckForSameDocumentMove() {
   // commits.
   same_document_check_.disconnect();
   same_document_check_ = Glib::signal_idle().connect([this] {
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (!committed_ || !uri || !*uri || last_location_ == uri) return false;
-    last_location_ = uri;
-    WeakRef<TWebBrowser> alive(this);
-    ShowAddress(address_.SameDocument(uri));
-    // A page without a title is known by its address.
-    const char* title = webkit_web_view_get_title(view_);
-    if (alive && (!title || !*title)) ReportTitle(uri);
+    LookForSameDocumentMove();
     return false;
   });
+}
+
+void TWebBrowser::LookForSameDocumentMove() {
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (!committed_ || !shown || !*shown || last_location_ == shown) return;
+  const std::string uri = shown;
+  last_location_ = uri;
+  WeakRef<TWebBrowser> alive(this);
+  ShowAddress(address_.SameDocument(uri));
+  // A page without a title is known by its address.
+  const char* title = alive ? webkit_web_view_get_title(view_) : nullptr;
+  if (alive && (!title || !*title)) ReportTitle(uri);
 }
 
 void TWebBrowser::RecoverLostLoad() {

@@ -1,12 +1,13 @@
-// The About box in a real window: its texts, where presses land and what they
-// do, and its single instance. Presses are routed by the toolkit to whatever
-// lies under a point of the box, as real ones are; launches are recorded.
+// The About box as a person uses it: its texts, what clicks on it do
+// wherever they land, and its single instance. Clicks go through the display
+// server at points of the shown box; launches are recorded.
 #include "about/about_box.h"
 
 #include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/product.h"
 #include "system/shell_open.h"
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_loop.h"
 
 namespace velnor {
@@ -32,21 +34,55 @@ const std::vector<Point> kFrame = {
     {"left picture", 4, 150}, {"right picture", 440, 150}, {"top panel", 200, 5}, {"bottom panel", 200, 349}};
 constexpr Point kCloseButton{"BtnClose", 213, 247};
 
-// The deepest visible window under (x, y), with the point turned into its coordinates.
-GdkWindow* WindowAt(GdkWindow* window, int& x, int& y) {
-  for (GList* l = gdk_window_peek_children(window); l; l = l->next) {
-    auto* child = GDK_WINDOW(l->data);
-    if (!gdk_window_is_visible(child)) continue;
-    int cx = 0, cy = 0;
-    gdk_window_get_position(child, &cx, &cy);
-    if (x >= cx && y >= cy && x < cx + gdk_window_get_width(child) && y < cy + gdk_window_get_height(child)) {
-      x -= cx;
-      y -= cy;
-      return WindowAt(child, x, y);
-    }
-  }
-  return window;
+// The points from the bottom of the box up: the box's tooltip shows below the
+// pointer, so it never covers the next point a person aims at.
+std::vector<Point> BottomUp(std::vector<Point> points) {
+  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y > b.y; });
+  return points;
 }
+
+// The presses the toolkit hands to widgets while it lives: which widgets got
+// them, and how many were double clicks. It watches; it sends nothing.
+class PressWatch {
+ public:
+  PressWatch()
+      : signal_(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &PressWatch::Seen, this, nullptr)) {}
+  ~PressWatch() { g_signal_remove_emission_hook(signal_, hook_); }
+  PressWatch(const PressWatch&) = delete;
+  PressWatch& operator=(const PressWatch&) = delete;
+
+  void Clear() {
+    receivers_.clear();
+    double_presses_ = 0;
+  }
+  bool Reached(const Gtk::Widget& widget) const {
+    return std::find(receivers_.begin(), receivers_.end(), widget.gobj()) != receivers_.end();
+  }
+  // Whether a widget inside `window`, other than the window itself, took a press.
+  bool ReachedInside(const Gtk::Window& window) const {
+    return std::any_of(receivers_.begin(), receivers_.end(), [&](const GtkWidget* widget) {
+      return widget != GTK_WIDGET(window.gobj()) &&
+             gtk_widget_get_toplevel(const_cast<GtkWidget*>(widget)) == GTK_WIDGET(window.gobj());
+    });
+  }
+  int DoublePresses() const { return double_presses_; }
+
+ private:
+  static gboolean Seen(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* self = static_cast<PressWatch*>(data);
+    if (count < 2) return TRUE;
+    self->receivers_.push_back(GTK_WIDGET(g_value_get_object(&values[0])));
+    const auto* event = static_cast<const GdkEventButton*>(g_value_get_boxed(&values[1]));
+    if (event && event->type == GDK_2BUTTON_PRESS) ++self->double_presses_;
+    return TRUE;
+  }
+
+  guint signal_;
+  gulong hook_;
+  std::vector<const GtkWidget*> receivers_;
+  int double_presses_ = 0;
+};
 
 class AboutBoxTest : public ::testing::Test {
  protected:
@@ -65,52 +101,21 @@ class AboutBoxTest : public ::testing::Test {
     FillCaptionTable();
   }
 
+  // Shows the box and waits until it is on the screen, as a person waits
+  // before using it.
   TFrmVersion& Show() {
     ShowAboutBox();
     TFrmVersion* box = FrmVersion();
     EXPECT_NE(box, nullptr);
-    testing::RunUntil([box] { return box->get_mapped() && box->Label4().get_allocated_width() > 1; },
-                      "the About box on screen");
+    EXPECT_TRUE(testing::WaitUntilReady(*box, "the About box"));
     return *box;
   }
 
-  // Sends one event of `type` to whatever lies under the point of the client area.
-  static void Send(TFrmVersion& box, GdkEventType type, Point at, guint button) {
-    int ox = 0, oy = 0;
-    box.get_child()->translate_coordinates(box, 0, 0, ox, oy);
-    int x = at.x + ox, y = at.y + oy;
-    GdkWindow* target = WindowAt(box.get_window()->gobj(), x, y);
-    int rootX = 0, rootY = 0;
-    gdk_window_get_root_coords(target, x, y, &rootX, &rootY);
-    GdkEvent* event = gdk_event_new(type);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(box.get_display()->gobj()));
-    gdk_event_set_device(event, pointer);
-    gdk_event_set_source_device(event, pointer);
-    if (type == GDK_ENTER_NOTIFY) {
-      event->crossing.window = GDK_WINDOW(g_object_ref(target));
-      event->crossing.x = x;
-      event->crossing.y = y;
-      event->crossing.x_root = rootX;
-      event->crossing.y_root = rootY;
-      event->crossing.mode = GDK_CROSSING_NORMAL;
-      event->crossing.detail = GDK_NOTIFY_NONLINEAR;
-    } else {
-      event->button.window = GDK_WINDOW(g_object_ref(target));
-      event->button.x = x;
-      event->button.y = y;
-      event->button.x_root = rootX;
-      event->button.y_root = rootY;
-      event->button.button = button;
-    }
-    gtk_main_do_event(event);
-    gdk_event_free(event);
+  // The screen point of `at` in the box's client area.
+  static testing::ScreenPoint OnBox(TFrmVersion& box, Point at) {
+    return testing::OnScreen(*box.get_child(), at.x, at.y);
   }
-
-  static void Click(TFrmVersion& box, Point at, guint button) {
-    Send(box, GDK_ENTER_NOTIFY, at, 0);
-    Send(box, GDK_BUTTON_PRESS, at, button);
-    Send(box, GDK_BUTTON_RELEASE, at, button);
-  }
+  static void ClickOn(TFrmVersion& box, Point at, guint button) { testing::Click(OnBox(box, at), button); }
 
   static int AboutBoxesAlive() {
     int count = 0;
@@ -146,16 +151,16 @@ TEST_F(AboutBoxTest, ShowsTheProductTextsFromTheCaptionTable) {
                "     Velnor浏览器");
 }
 
-TEST_F(AboutBoxTest, AnyButtonOnALabelOrTheFreeAreaOpensTheHomePage) {
+TEST_F(AboutBoxTest, ClickingALabelOrTheFreeAreaWithAnyButtonOpensTheHomePage) {
   TFrmVersion& box = Show();
   std::vector<Point> points = kLabels;
   points.insert(points.end(), kFreeArea.begin(), kFreeArea.end());
   const ShellRequest homePage{ShellRequest::Handler::kWebBrowser, CaptionTable.HomePageUrl};
-  for (const Point& at : points) {
+  for (const Point& at : BottomUp(points)) {
     for (guint button : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::string(at.what) + ", button " + std::to_string(button));
       opened_.clear();
-      Click(box, at, button);
+      ClickOn(box, at, button);
       ASSERT_EQ(opened_.size(), 1u);
       EXPECT_EQ(opened_[0], homePage);
     }
@@ -163,48 +168,54 @@ TEST_F(AboutBoxTest, AnyButtonOnALabelOrTheFreeAreaOpensTheHomePage) {
   EXPECT_TRUE(box.get_visible());
 }
 
-TEST_F(AboutBoxTest, ADoubleClickOpensOncePerPress) {
+TEST_F(AboutBoxTest, DoubleClickingALabelOpensTheHomePageOncePerPress) {
   TFrmVersion& box = Show();
-  Send(box, GDK_BUTTON_PRESS, kLabels[0], 1);
-  Send(box, GDK_BUTTON_RELEASE, kLabels[0], 1);
-  Send(box, GDK_BUTTON_PRESS, kLabels[0], 1);
-  Send(box, GDK_2BUTTON_PRESS, kLabels[0], 1);
-  Send(box, GDK_BUTTON_RELEASE, kLabels[0], 1);
+  PressWatch presses;
+  testing::DoubleClick(OnBox(box, kLabels[0]));
+  // The toolkit saw a double click: its extra event after the second press opens nothing more.
+  EXPECT_EQ(presses.DoublePresses(), 1);
   EXPECT_EQ(opened_.size(), 2u);
 }
 
-TEST_F(AboutBoxTest, PressesOnTheFrameDoNothing) {
+TEST_F(AboutBoxTest, ClickingTheFrameDoesNothing) {
   TFrmVersion& box = Show();
-  for (const Point& at : kFrame) {
-    for (guint button : {1u, 3u}) Click(box, at, button);
+  PressWatch presses;
+  for (const Point& at : BottomUp(kFrame)) {
+    for (guint button : {1u, 3u}) {
+      presses.Clear();
+      ClickOn(box, at, button);
+      EXPECT_TRUE(presses.ReachedInside(box)) << at.what << ": the click missed the frame";
+    }
     EXPECT_TRUE(opened_.empty()) << at.what;
   }
   EXPECT_TRUE(box.get_visible());
 }
 
-TEST_F(AboutBoxTest, TheCloseButtonOnlyHides) {
+TEST_F(AboutBoxTest, ClickingTheCloseButtonHidesTheBoxAndOpensNothing) {
   TFrmVersion& box = Show();
   // Only the primary button presses it; the others do nothing at all.
-  Click(box, kCloseButton, 3);
-  Click(box, kCloseButton, 2);
+  PressWatch presses;
+  for (guint button : {3u, 2u}) {
+    presses.Clear();
+    ClickOn(box, kCloseButton, button);
+    EXPECT_TRUE(presses.Reached(box.BtnClose())) << "button " << button << " missed the close button";
+  }
   EXPECT_TRUE(box.get_visible());
-  Click(box, kCloseButton, 1);
-  EXPECT_FALSE(box.get_visible());
+  ClickOn(box, kCloseButton, 1);
+  EXPECT_TRUE(testing::RunUntil([&] { return !box.get_visible(); }, "the box to hide"));
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(FrmVersion(), &box);
 }
 
-TEST_F(AboutBoxTest, OpeningAgainShowsTheSameWindowWithItsFirstTexts) {
+TEST_F(AboutBoxTest, ClosingFromTheTitleBarHidesAndOpeningAgainShowsTheSameBoxWithItsFirstTexts) {
   TFrmVersion& first = Show();
   Show();
   EXPECT_EQ(AboutBoxesAlive(), 1);
 
-  // The close box hides it too.
-  GdkEvent* close = gdk_event_new(GDK_DELETE);
-  close->any.window = GDK_WINDOW(g_object_ref(first.get_window()->gobj()));
-  gtk_main_do_event(close);
-  gdk_event_free(close);
-  EXPECT_FALSE(first.get_visible());
+  // The window manager's close button hides it too.
+  testing::CloseFromTitleBar(first);
+  EXPECT_TRUE(testing::RunUntil([&] { return !first.get_visible(); }, "the box to hide"));
+  EXPECT_TRUE(opened_.empty());
 
   CaptionTable.ProductName = "renamed";
   TFrmVersion& again = Show();

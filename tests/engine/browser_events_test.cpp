@@ -53,10 +53,11 @@ TEST_F(MainWindowTest, ABackgroundTabsTitleRenamesOnlyItsOwnTab) {
   Window().OpenTab(server.Url("/title?t=front"), "front");
   RunUntil([&] { return TabCaption(2) == "front   "; }, "the front tab's title");
   const std::string window_caption = Window().get_title();
-  // The user is typing an address.
+  // The person is typing an address.
   Gtk::Entry& box = *Window().CmbURL.get_entry();
-  box.grab_focus();
-  box.set_text("half typ");
+  Click(box);
+  TypeText("half typ");
+  ASSERT_EQ(box.get_text(), "half typ");
 
   const std::string seen = ticker->FTitle;
   RunUntil([&] { return ticker->FTitle != seen && TabCaption(1) == TabCaptionFromTitle(ticker->FTitle); },
@@ -66,8 +67,8 @@ TEST_F(MainWindowTest, ABackgroundTabsTitleRenamesOnlyItsOwnTab) {
   EXPECT_EQ(box.get_text(), "half typ");
   EXPECT_EQ(CurrentPageTitle, "front");
 
-  // Once the user switches to it, the window shows the ticking tab.
-  Window().PageControl.set_current_page(1);
+  // Once the person clicks its tab, the window shows the ticking tab.
+  ClickTab(1);
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/ticker"));
   RunUntil([&] { return Window().get_title() == FormatMainCaption(ticker->FTitle, "Velnor浏览器", 1.1f); },
            "the window caption to follow the tab in front");
@@ -124,7 +125,8 @@ TEST_F(MainWindowTest, ALinkToANewWindowOpensATabAfterTheActiveOneWithTheContent
   Window().OpenTab(server.Url("/title?t=before"), "before");
   Window().OpenTab(server.Url("/opener"), "opener");
   Window().OpenTab(server.Url("/title?t=after"), "after");
-  Window().PageControl.set_current_page(2);
+  ClickTab(2);
+  ASSERT_EQ(Window().PageControl.get_current_page(), 2);
   TWebbrowser* opener = BrowserOfTab(2);
   Click(OnScreen(GTK_WIDGET(opener->View()), 60, 50));
   RunUntil([&] { return Window().Tabs().Count() == 5; }, "the new tab");

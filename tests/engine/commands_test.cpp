@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/failures.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -14,33 +15,48 @@
 namespace velnor::testing {
 namespace {
 
-TEST_F(MainWindowTest, InternetOptionsIsEnabledOnlyWhenTheCurrentTabShowsADocument) {
+class CommandsTest : public MainWindowTest {
+ protected:
+  Gtk::MenuButton& ToolsButton() { return *Window().ToolBarMenuButtons.at(4); }
+  // Opens 工具 with a click on its tool-bar button and clicks `item` in it.
+  void ChooseFromTools(Gtk::MenuItem& item) {
+    ASSERT_EQ(ToolsButton().get_label(), "工具");
+    ASSERT_TRUE(OpenToolBarMenu(ToolsButton(), Window().Extras1.Submenu));
+    ClickItem(item);
+    EXPECT_TRUE(RunUntil([&] { return !Window().Extras1.Submenu.get_mapped(); }, "the 工具 menu to close"));
+  }
+};
+
+TEST_F(CommandsTest, TheToolsMenuOffersInternetOptionsOnlyWhenTheTabInFrontShowsADocument) {
   Start();
   Window().OpenTab("", "");  // a tab that shows nothing yet
-  Window().Extras1.Submenu.show();
+  ASSERT_TRUE(OpenToolBarMenu(ToolsButton(), Window().Extras1.Submenu));
   EXPECT_FALSE(Window().InternetOptions1.get_sensitive());
-  Window().Extras1.Submenu.hide();
-  Window().PageControl.set_current_page(0);
-  Window().Extras1.Submenu.show();
+  EXPECT_TRUE(CloseMenus(Window().Extras1.Submenu));
+  ClickTab(0);
+  ASSERT_TRUE(OpenToolBarMenu(ToolsButton(), Window().Extras1.Submenu));
   EXPECT_TRUE(Window().InternetOptions1.get_sensitive());
-  Window().Extras1.Submenu.hide();
+  EXPECT_TRUE(CloseMenus(Window().Extras1.Submenu));
 }
 
-TEST_F(MainWindowTest, FindTextSearchesThePageInFront) {
+TEST_F(CommandsTest, ChoosingFindTextInTheToolsMenuOpensTheFindDialogOfThePageInFront) {
   Start();
   Window().OpenTab(server.Url("/title?t=second"), "second");
-  Window().N9.activate();
-  ASSERT_NE(BrowserOfTab(1)->Windows(), nullptr);
+  ChooseFromTools(Window().N9);
+  ASSERT_TRUE(RunUntil([&] { return BrowserOfTab(1)->Windows() && BrowserOfTab(1)->Windows()->Find(); },
+                       "the find dialog"));
   EXPECT_TRUE(BrowserOfTab(1)->Windows()->Find()->get_visible());
   EXPECT_EQ(Window().WebBrowser1->Windows(), nullptr);
 }
 
-TEST_F(MainWindowTest, ViewSourceShowsTheActiveBrowsersPage) {
+TEST_F(CommandsTest, ChoosingTheSourceInTheToolsMenuShowsThePageInFront) {
   Start();
   Window().OpenTab(server.Url("/title?t=source"), "source");
-  Window().ViewSource1.activate();
-  ASSERT_NE(BrowserOfTab(1)->Windows(), nullptr);
-  EXPECT_NE(BrowserOfTab(1)->Windows()->Source(), nullptr);
+  ChooseFromTools(Window().ViewSource1);
+  ASSERT_TRUE(RunUntil([&] { return BrowserOfTab(1)->Windows() && BrowserOfTab(1)->Windows()->Source(); },
+                       "the source window"));
+  EXPECT_TRUE(BrowserOfTab(1)->Windows()->Source()->get_visible());
+  EXPECT_EQ(Window().WebBrowser1->Windows(), nullptr);
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheFindDialogAndTheSourceWindowAndCtrlWTheSourceWindowAlone) {
@@ -96,14 +112,15 @@ TEST_F(MainWindowTest, F5RefreshesTheActiveBrowserAndTheKeyGoesOn) {
   Start();
   Window().OpenTab(server.Url("/title?t=f5"), "f5");
   const int before = server.Hits("/title");
-  Window().CmbURL.get_entry()->grab_focus();
+  Click(*Window().CmbURL.get_entry());
+  ASSERT_TRUE(Window().CmbURL.get_entry()->has_focus());
   EXPECT_FALSE(Window().FormShortCut(GDK_KEY_F5));
   RunUntil([&] { return server.Hits("/title") > before; }, "the refresh");
   PressKey(GDK_KEY_F5);
   RunUntil([&] { return server.Hits("/title") > before + 1; }, "the refresh from the key");
 }
 
-TEST_F(MainWindowTest, ABrowserThatIsGoneIsNeverUsed) {
+TEST_F(CommandsTest, ABrowserThatIsGoneIsNeverUsed) {
   Start();
   {
     auto gone = std::make_unique<TWebbrowser>(Window());
@@ -114,11 +131,13 @@ TEST_F(MainWindowTest, ABrowserThatIsGoneIsNeverUsed) {
   EXPECT_FALSE(Window().FormShortCut(GDK_KEY_F5));
   // The source command has no browser to read and says so.
   ReportedFailures().clear();
-  Window().ViewSource1.activate();
-  EXPECT_EQ(ReportedFailures().size(), 1u);
+  ChooseFromTools(Window().ViewSource1);
+  EXPECT_TRUE(RunUntil([] { return ReportedFailures().size() == 1u; }, "the failure to be said"));
+  EXPECT_EQ(Window().WebBrowser1->Windows(), nullptr);
   // The find command uses the tab in front, here the first.
-  Window().N9.activate();
-  EXPECT_NE(Window().WebBrowser1->Windows(), nullptr);
+  ChooseFromTools(Window().N9);
+  EXPECT_TRUE(RunUntil([&] { return Window().WebBrowser1->Windows() != nullptr; }, "the first tab's find dialog"));
+  EXPECT_EQ(ReportedFailures().size(), 1u);
 }
 
 TEST_F(MainWindowTest, F1DoesNotOpenTheDemonstrationPage) {

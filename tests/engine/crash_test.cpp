@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/history_store.h"
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/processes.h"
 #include "webbrowser/web_context.h"
@@ -51,13 +52,23 @@ class CrashTest : public MainWindowTest {
                     "the crash page");
   }
 
+  // The middle of the page's element `id` on the screen.
+  ScreenPoint OnElement(TWebbrowser* tab, const std::string& id) {
+    const std::string at = Evaluate(tab, "(r => Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / "
+                                         "2))(document.getElementById('" + id + "').getBoundingClientRect())");
+    const auto comma = at.find(',');
+    EXPECT_NE(comma, std::string::npos) << "no element " << id;
+    if (comma == std::string::npos) return {};
+    return OnScreen(GTK_WIDGET(tab->View()), std::stoi(at.substr(0, comma)), std::stoi(at.substr(comma + 1)));
+  }
+
   static std::int64_t Visits() {
     auto store = platform::HistoryStore::Default();
     return store ? store->VisitCount() : -1;
   }
 };
 
-TEST_F(CrashTest, AKilledWebProcessShowsTheCrashPageInItsTabsOnlyAndTheButtonReloads) {
+TEST_F(CrashTest, AKilledWebProcessShowsTheCrashPageInItsTabsOnlyAndClickingItsButtonReloads) {
   Start();
   TWebbrowser* other = OpenAndWait(server.Url("/title?t=other"));
   const std::string address = OtherSite("/title?t=victim");
@@ -87,7 +98,7 @@ TEST_F(CrashTest, AKilledWebProcessShowsTheCrashPageInItsTabsOnlyAndTheButtonRel
   ASSERT_TRUE(WaitIdle(other, "a page after the crash"));
   EXPECT_EQ(Evaluate(other, "document.title"), "after");
 
-  Evaluate(victim, "document.getElementById('reload').click(), 'clicked'");
+  Click(OnElement(victim, "reload"));
   ASSERT_TRUE(RunUntil([&] { return !victim->ShowsCrashPage() && !victim->Busy() && victim->Document(); },
                        "the page to load again"));
   EXPECT_EQ(Evaluate(victim, "document.title"), "victim");
@@ -95,22 +106,22 @@ TEST_F(CrashTest, AKilledWebProcessShowsTheCrashPageInItsTabsOnlyAndTheButtonRel
   EXPECT_EQ(TabCaption(2), "victim   ");
 }
 
-TEST_F(CrashTest, ABackgroundTabReloadsWhenShownUnlessItCrashedTwiceWithinAMinute) {
+TEST_F(CrashTest, ACrashedBackgroundTabReloadsWhenItsTabIsClickedUnlessItCrashedTwiceWithinAMinute) {
   Start();
   OpenAndWait(server.Url("/title?t=other"));  // takes over the home page's process
   const std::string address = OtherSite("/title?t=victim");
   TWebbrowser* victim = nullptr;
   pid_t process = OpenInNewProcess(address, victim);
   if (process == 0) GTEST_SKIP() << kReusedProcess;
-  Window().PageControl.set_current_page(1);
+  ClickTab(1);
 
   // The crash page, and the page after it, run in a process started since the kill.
   const auto before = DescendantsNamed(kWebProcessName);
   ASSERT_TRUE(KillProcess(process));
   ASSERT_TRUE(WaitForCrashPage(victim));
   const int loads = server.Hits("/title");
-  // Shown again, the tab loads its page by itself.
-  Window().PageControl.set_current_page(2);
+  // Its tab clicked, the tab loads its page by itself.
+  ClickTab(2);
   ASSERT_TRUE(RunUntil([&] { return !victim->ShowsCrashPage() && !victim->Busy() && victim->Document(); },
                        "the page to load again when shown"));
   EXPECT_EQ(server.Hits("/title"), loads + 1);
@@ -118,17 +129,18 @@ TEST_F(CrashTest, ABackgroundTabReloadsWhenShownUnlessItCrashedTwiceWithinAMinut
   process = NewProcess(before);
   if (process == 0) GTEST_SKIP() << "the reloaded page's process is not known";
 
-  // The second crash within a minute waits for the user.
-  Window().PageControl.set_current_page(1);
+  // The second crash within a minute waits for the person.
+  ClickTab(1);
   ASSERT_TRUE(KillProcess(process));
   ASSERT_TRUE(WaitForCrashPage(victim));
-  Window().PageControl.set_current_page(2);
+  ClickTab(2);
+  EXPECT_EQ(Window().CurrentBrowser(), victim);
   EXPECT_TRUE(victim->get_mapped());
   EXPECT_FALSE(victim->Busy());
   EXPECT_EQ(Evaluate(victim, "document.title"), kCrashTitle);  // a round trip to the page
   EXPECT_EQ(server.Hits("/title"), loads + 1);
-  // The user still can.
-  Window().CurrentBrowser()->Refresh();
+  // The person still can, with the refresh button.
+  Click(Window().BtnRefresh);
   ASSERT_TRUE(RunUntil([&] { return !victim->ShowsCrashPage() && !victim->Busy(); }, "the user's reload"));
   EXPECT_EQ(Evaluate(victim, "document.title"), "victim");
 }

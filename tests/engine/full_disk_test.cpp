@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/browser_settings.h"
 #include "platform/favorites_dialogs.h"
@@ -125,29 +128,49 @@ TEST_F(FullDiskTest, EverySaveThatFailsSaysSoInChineseAndLeavesWhatWasSavedWhole
   const std::set<std::string> favorites_before = Names(favorites);
   FillDisk();
 
+  // The status bar's texts as they show, each once.
+  auto* panel = dynamic_cast<Gtk::Label*>(Window().StatusBar1.get_children().front());
+  ASSERT_TRUE(panel && panel->get_text() == Window().StatusBar1.PanelText()) << "no status text panel";
+  std::vector<std::string> statuses;
+  panel->property_label().signal_changed().connect([&] { statuses.push_back(panel->get_text()); });
+  const auto said = [&](const std::string& text) {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  };
+
   // A favorite: the dialog says why and stays open; nothing is written.
   platform::AddFavoriteDialog add(&Window(), favorites);
   std::optional<bool> added;
   add.Open("Full", server.Url("/get"), [&](bool done) { added = done; });
-  add.Accept();
+  ASSERT_TRUE(WaitUntilReady(add, "the add-favorite dialog"));
+  Click(*add.get_widget_for_response(Gtk::RESPONSE_OK));
   EXPECT_EQ(add.StatusText(), std::string("无法保存收藏“Full.url”：") + kDiskFull + "。");
+  EXPECT_TRUE(add.get_visible());
   EXPECT_FALSE(added.has_value()) << "reported as " << *added;
+  // Given up on, it is told as not added.
+  Click(*add.get_widget_for_response(Gtk::RESPONSE_CANCEL));
+  EXPECT_TRUE(RunUntil([&] { return !add.get_visible(); }, "the dialog to close"));
+  EXPECT_EQ(added, std::optional<bool>(false));
 
   // A typed address: the page opens, and the address not being kept is said
   // in the status bar and, as the first such failure, in a box.
-  Window().CmbURL.get_entry()->set_text(server.Url("/get"));
-  Window().GoToAddress();
+  ASSERT_TRUE(WaitUntilReady(Window(), "the main window"));
+  Click(*Window().CmbURL.get_entry());
+  TypeText(server.Url("/get"));
+  PressKey(GDK_KEY_Return);
   const std::string not_kept = std::string("未能记住输入的地址：") + kDiskFull + "。";
-  EXPECT_EQ(Window().StatusBar1.PanelText(), not_kept);
-  ASSERT_TRUE(Window().MessageBox());
-  EXPECT_TRUE(Window().MessageBox()->get_visible());
+  EXPECT_TRUE(RunUntil([&] { return said(not_kept); }, "the typed address not being kept to be told"));
+  ASSERT_TRUE(RunUntil([&] { return Window().MessageBox() && Window().MessageBox()->get_visible(); }, "the box"));
   EXPECT_EQ(Window().MessageBox()->property_text().get_value(), not_kept);
-  Window().MessageBox()->hide();
+  ASSERT_TRUE(WaitUntilReady(*Window().MessageBox(), "the message box"));
+  Click(*Window().MessageBox()->get_widget_for_response(Gtk::RESPONSE_OK));
+  EXPECT_TRUE(RunUntil([&] { return !Window().MessageBox()->get_visible(); }, "the box to close"));
 
   // Its visit cannot be recorded: said once the page has completed.
   const std::string no_history = std::string("无法保存浏览历史记录：") + kDiskFull + "。";
-  EXPECT_TRUE(RunUntil([&] { return Window().StatusBar1.PanelText() == no_history; }, "the failed visit to be told"))
+  EXPECT_TRUE(RunUntil([&] { return said(no_history); }, "the failed visit to be told"))
       << Window().StatusBar1.PanelText();
+  EXPECT_LT(std::find(statuses.begin(), statuses.end(), not_kept) - statuses.begin(),
+            std::find(statuses.begin(), statuses.end(), no_history) - statuses.begin());
   EXPECT_FALSE(Window().MessageBox()->get_visible()) << "one box a run is enough";
 
   // A download: the downloads window says the disk is full.

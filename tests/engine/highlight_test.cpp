@@ -1,6 +1,7 @@
 // The highlight box marks the text in the current page.
 #include <chrono>
 
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/highlight.h"
 
@@ -47,7 +48,7 @@ TEST_F(HighlightTest, TheMarkupIsExactlyTheYellowBoldSpan) {
             "one <span style=\"background-color: yellow; font-weight: bolder;\">word</span>");
 }
 
-TEST_F(HighlightTest, TypingLetterByLetterLeavesOnlyTheWordsMarks) {
+TEST_F(HighlightTest, EachPassReplacesTheMarksOfTheLastAndAnEmptyOneLeavesThePageAsItWas) {
   const std::string own = std::string("<span style=\"") + kMarkStyle + "\">own</span>";
   TWebbrowser* page = Load("<p>ab xa</p><p>" + own + "</p>");
   ASSERT_EQ(Mark(page, "a"), 2);
@@ -105,13 +106,22 @@ TEST_F(HighlightTest, AbsentTextChangesNothingAndTheViewEndsOnTheLastMatch) {
 
 TEST_F(HighlightTest, TheBoxMarksAsYouTypeAndOnEnterAndTakesAtMost300Characters) {
   TWebbrowser* page = Load("<p>typing works</p>");
-  Window().edSearchAndHighlight.set_text("works");
-  RunUntil([&] { return Marked(page) == "works"; }, "the mark made by typing");
-  Window().edSearchAndHighlight.set_text("");
-  RunUntil([&] { return Marked(page).empty(); }, "the marks to go with the text");
-  const std::string long_text(301, 'x');
-  Window().edSearchAndHighlight.set_text(long_text);
-  EXPECT_EQ(Window().edSearchAndHighlight.get_text().size(), 300u);
+  Gtk::Entry& box = Window().edSearchAndHighlight;
+  Click(box);
+  TypeText("works");
+  EXPECT_TRUE(RunUntil([&] { return Marked(page) == "works"; }, "the mark made by typing"));
+  // Enter marks again, also text the page has shown since, and no mark inside another.
+  Evaluate(page, "document.body.insertAdjacentHTML('beforeend', '<p>it works</p>'), 'added'");
+  PressKey(GDK_KEY_Return);
+  EXPECT_TRUE(RunUntil([&] { return Marked(page) == "works|works"; }, "Enter's pass"));
+  EXPECT_EQ(Evaluate(page, "String(document.querySelectorAll('span').length)"), "2");
+  // Everything selected and deleted: the marks go with the text.
+  PressKey(GDK_KEY_a, GDK_CONTROL_MASK);
+  PressKey(GDK_KEY_BackSpace);
+  ASSERT_EQ(box.get_text(), "");
+  EXPECT_TRUE(RunUntil([&] { return Marked(page).empty(); }, "the marks to go with the text"));
+  TypeText(std::string(301, 'x'));
+  EXPECT_EQ(box.get_text().size(), 300u);
 }
 
 }  // namespace

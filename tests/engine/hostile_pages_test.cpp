@@ -32,7 +32,8 @@ class HostilePagesTest : public MainWindowTest {
     EXPECT_EQ(TabCaption(1), bystander_caption_);
     EXPECT_EQ(bystander_->LocationURL(), server.Url("/title?t=bystander"));
     EXPECT_EQ(Evaluate(bystander_, "document.title"), "bystander");
-    Window().PageControl.set_current_page(1);
+    ClickTab(1);
+    EXPECT_EQ(Window().CurrentBrowser(), bystander_);
     EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=bystander"));
     bystander_->Navigate(server.Url("/title?t=answers"));
     ASSERT_TRUE(WaitIdle(bystander_, "a command after the hostile page"));
@@ -64,9 +65,11 @@ TEST_F(HostilePagesTest, WindowOpenInALoopOpensNothingByItselfAndOneTabPerClick)
   Evaluate(opener, "1");
   EXPECT_EQ(Window().Tabs().Count(), 4);
   EXPECT_EQ(server.Hits("/title"), 2);  // the bystander and the one window
-  // The user can still close everything.
-  while (Window().Tabs().Count() > 2) Window().CloseTab1Click(nullptr);
-  EXPECT_EQ(Window().Tabs().Count(), 2);
+  // The person can still close everything, with Ctrl+W.
+  for (int open = Window().Tabs().Count(); open > 2; --open) {
+    PressKey(GDK_KEY_w, GDK_CONTROL_MASK);
+    ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == open - 1; }, "Ctrl+W to close the tab in front"));
+  }
   ExpectBystanderUntouchedAndBrowserAnswers();
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/context_menu.h"
@@ -22,6 +26,8 @@ std::string LabelOf(WebKitContextMenuItem* item) {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+// The menu as rebuilt, without a window; a person's choice from the shown
+// menu is ChoosingOpenInANewTabFromALinksContextMenuOpensItInATabBehind.
 TEST(ContextMenuTest, TheEnginesItemsReadInChineseAndOpeningInANewWindowOpensATab) {
   WebKitContextMenu* menu = webkit_context_menu_new();
   for (WebKitContextMenuAction action :
@@ -59,8 +65,9 @@ TEST_F(LinksTest, AMiddleClickOrCtrlClickOpensTheLinkInATabBehindAndShiftBringsI
                            "<a href='/title?t=three' style='display:block;width:300px;height:60px'>three</a>");
   Start();
   Window().OpenTabs({server.Url("/links"), server.Url("/title?t=last")});
-  Window().ShowTab(1);
+  ClickTab(1);
   TWebbrowser* page = BrowserOfTab(1);
+  ASSERT_EQ(Window().CurrentBrowser(), page);
   WaitIdle(page, "the page of links");
   GtkWidget* view = GTK_WIDGET(page->View());
   const std::string box_before = Window().CmbURL.get_entry()->get_text();
@@ -86,6 +93,61 @@ TEST_F(LinksTest, AMiddleClickOrCtrlClickOpensTheLinkInATabBehindAndShiftBringsI
   EXPECT_EQ(page->LocationURL(), server.Url("/links"));
 }
 
+// The pop-up menu on the screen, if one is: the engine shows its context menu as one.
+GtkMenu* ShownPopUpMenu() {
+  GtkMenu* shown = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+    if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) shown = GTK_MENU(child);
+  }
+  g_list_free(toplevels);
+  return shown;
+}
+
+// The labels of a menu's visible items ("-" for a separator), and the item labelled `wanted`.
+std::vector<std::string> LabelsOf(GtkMenu* menu, const std::string& wanted, GtkWidget*& found) {
+  std::vector<std::string> labels;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* child = children; child; child = child->next) {
+    GtkWidget* widget = GTK_WIDGET(child->data);
+    if (!gtk_widget_get_visible(widget)) continue;
+    const char* label = GTK_IS_SEPARATOR_MENU_ITEM(widget) ? "-"
+                        : GTK_IS_MENU_ITEM(widget)         ? gtk_menu_item_get_label(GTK_MENU_ITEM(widget))
+                                                           : nullptr;
+    labels.emplace_back(label ? label : "?");
+    if (labels.back() == wanted) found = widget;
+  }
+  g_list_free(children);
+  return labels;
+}
+
+TEST_F(LinksTest, ChoosingOpenInANewTabFromALinksContextMenuOpensItInATabBehind) {
+  server.AddPage("/links", "<title>links</title><body style='margin:0'>"
+                           "<a href='/title?t=linked' style='display:block;width:300px;height:60px'>linked</a>");
+  Start();
+  Window().OpenTabs({server.Url("/links")});
+  TWebbrowser* page = BrowserOfTab(1);
+  WaitIdle(page, "the page of links");
+  Click(OnScreen(GTK_WIDGET(page->View()), 50, 30), 3);
+  GtkMenu* menu = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (menu = ShownPopUpMenu()) != nullptr; }, "the link's context menu"));
+  Settle();
+  GtkWidget* new_tab = nullptr;
+  const std::vector<std::string> labels = LabelsOf(menu, "在新标签页中打开链接", new_tab);
+  // In Chinese, without the engine's developer item.
+  EXPECT_EQ(labels.front(), "打开链接");
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "复制链接地址"), 1);
+  for (const std::string& label : labels) EXPECT_EQ(label.find("Inspect"), std::string::npos) << label;
+  ASSERT_NE(new_tab, nullptr) << "no item to open the link in a new tab";
+  Click(CentreOf(new_tab));
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the link's new tab"));
+  EXPECT_EQ(Window().Tabs().ActiveIndex(), 1) << "the tab opens behind";
+  EXPECT_EQ(BrowserOfTab(2)->DisplayAddress(), server.Url("/title?t=linked"));
+  EXPECT_EQ(page->LocationURL(), server.Url("/links"));
+  EXPECT_TRUE(RunUntil([] { return ShownPopUpMenu() == nullptr; }, "the menu to close"));
+}
+
 TEST_F(LinksTest, TheDownloadsWindowListsADownloadWithItsNameSizeAndButtons) {
   server.AddPage("/file.bin", std::string(200000, 'x'), "application/x-velnor-test");
   server.AddPage("/get", "<title>get</title><body style='margin:0'>"
@@ -107,10 +169,16 @@ TEST_F(LinksTest, TheDownloadsWindowListsADownloadWithItsNameSizeAndButtons) {
   EXPECT_FALSE(row.cancel.get_sensitive());
   EXPECT_TRUE(row.open.get_sensitive());
   EXPECT_TRUE(row.show_in_folder.get_sensitive());
-  // The tools menu brings it back.
-  downloads.hide();
-  Window().Downloads1.activate();
-  EXPECT_TRUE(downloads.get_visible());
+  // Closed with its title bar's button, the tools menu brings it back.
+  ASSERT_TRUE(WaitUntilReady(downloads, "the downloads window"));
+  CloseFromTitleBar(downloads);
+  ASSERT_TRUE(RunUntil([&] { return !downloads.get_visible(); }, "the downloads window to close"));
+  EXPECT_EQ(&Window().Downloads(), &downloads);
+  ASSERT_TRUE(OpenToolBarMenu(*Window().ToolBarMenuButtons.at(4), Window().Extras1.Submenu));
+  ClickItem(Window().Downloads1);
+  EXPECT_TRUE(RunUntil([&] { return downloads.get_visible(); }, "the downloads window from the menu"));
+  EXPECT_EQ(downloads.Rows().size(), 1u);
+  EXPECT_EQ(downloads.Rows().front()->name.get_text(), "file.bin");
 }
 
 TEST(DownloadSizeTest, SizesReadAsPeopleSayThem) {

@@ -11,6 +11,7 @@
 #include "platform/product.h"
 #include "platform/registry.h"
 #include "platform/window_animation.h"
+#include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 
@@ -164,10 +165,17 @@ TEST_F(MainWindowTest, TheAddressListHoldsTheTypedAddressesInRegistryOrder) {
   Start();
   const std::vector<std::string> expected{"http://b.example/", "http://a.example/", "http://b.example/"};
   EXPECT_EQ(ComboItems(Window().CmbURL), expected);
-  Window().CmbURL.get_entry()->set_text("typed text");
-  Window().CmbURLDropDown();
-  Window().CmbURLDropDown();
-  EXPECT_EQ(ComboItems(Window().CmbURL), expected);           // each once per opening
+  Click(*Window().CmbURL.get_entry());
+  TypeText("typed text");
+  // Dropped down twice with its button: the list is filled anew each time.
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    Click(CentreOf(AddressDropDownButton()));
+    ASSERT_TRUE(RunUntil([&] { return Window().CmbURL.property_popup_shown().get_value(); }, "the list"));
+    EXPECT_EQ(ComboItems(Window().CmbURL), expected);  // each once
+    PressKey(GDK_KEY_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !Window().CmbURL.property_popup_shown().get_value(); }, "the list to close"));
+  }
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "typed text");  // the edit part stays
 }
 
@@ -207,10 +215,14 @@ TEST_F(MainWindowTest, AMissingSoundKeyIsNeverCreated) {
   EXPECT_FALSE(registry.KeyExists(kSoundKey));
 }
 
-TEST_F(MainWindowTest, ExitEndsTheMessageLoop) {
+TEST_F(MainWindowTest, ChoosingCloseInTheHelpMenuEndsTheRun) {
   Start();
-  Window().MnExitClick();
-  EXPECT_TRUE(Application::Instance().Terminated());
+  Gtk::MenuButton& help = *Window().ToolBarMenuButtons.at(5);
+  ASSERT_EQ(help.get_label(), "帮助");
+  ASSERT_TRUE(OpenToolBarMenu(help, Window().MnHelp.Submenu));
+  ClickItem(Window().MnExit);
+  EXPECT_TRUE(RunUntil([] { return Application::Instance().Terminated(); }, "the run to end"));
+  EXPECT_FALSE(Window().get_visible());
 }
 
 }  // namespace

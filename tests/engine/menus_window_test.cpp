@@ -62,9 +62,11 @@ TEST_F(MainWindowTest, AddingAFavoriteFromTheMenuOffersThePageInFrontAndItsOwnTi
     WaitUntilReady(*favorites.AddDialog(), "the add-favorite dialog");
     return favorites.AddDialog();
   };
+  // Keys typed next go to the main window once the window manager has given it the focus back.
   const auto cancel = [&] {
     PressKey(GDK_KEY_Escape);
     RunUntil([&] { return !favorites.AddDialog() || !favorites.AddDialog()->get_visible(); }, "the dialog to go");
+    WaitUntilReady(Window(), "the main window");
   };
   EXPECT_EQ(favorites.Webbrowser.get(), Window().WebBrowser1);
 

@@ -10,24 +10,6 @@
 namespace velnor::testing {
 namespace {
 
-// The button that drops the box's list down, as a person sees it at the
-// right of the box.
-GtkWidget* DropDownButton(GtkWidget* widget) {
-  if (GTK_IS_TOGGLE_BUTTON(widget)) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  struct Search {
-    GtkWidget* found = nullptr;
-  } search;
-  gtk_container_forall(
-      GTK_CONTAINER(widget),
-      [](GtkWidget* child, gpointer data) {
-        auto* s = static_cast<Search*>(data);
-        if (!s->found) s->found = DropDownButton(child);
-      },
-      &search);
-  return search.found;
-}
-
 // The window with a page in its first tab: typed addresses open tabs of their own.
 class AddressTest : public MainWindowTest {
  protected:
@@ -71,7 +53,7 @@ TEST_F(AddressTest, ABareHostOpensANewPageCaptionedWithTheWebPrefixAndJoinsTheDr
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), "http://" + typed);
   EXPECT_EQ(Box().get_text(), "http://" + typed);
   // The address is in the box's drop-down list, newest first.
-  Click(CentreOf(DropDownButton(GTK_WIDGET(Window().CmbURL.gobj()))));
+  Click(CentreOf(AddressDropDownButton()));
   ASSERT_TRUE(RunUntil([&] { return Window().CmbURL.property_popup_shown().get_value(); }, "the drop-down"));
   auto model = Window().CmbURL.get_model();
   ASSERT_FALSE(model->children().empty());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "about/about_box.h"
+#include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/web_context.h"
 
@@ -29,12 +30,14 @@ class SandboxNoticeTest : public MainWindowTest {
     ::unsetenv("VELNOR_FAIL_SANDBOX_TRIAL");  // programs that later tests start
   }
 
-  TFrmVersion& ShowAbout() {
-    Window().VumoAboutClick();
-    TFrmVersion* box = FrmVersion();
-    EXPECT_NE(box, nullptr);
-    RunUntil([box] { return box && box->get_mapped(); }, "the About box on screen");
-    return *box;
+  // 帮助 › 关于, as a person opens it; the box once on the screen.
+  TFrmVersion* ShowAbout() {
+    Gtk::MenuButton& help = *Window().ToolBarMenuButtons.at(5);
+    EXPECT_EQ(help.get_label(), "帮助");
+    if (!OpenToolBarMenu(help, Window().MnHelp.Submenu)) return nullptr;
+    ClickItem(Window().VumoAbout);
+    if (!RunUntil([] { return FrmVersion() != nullptr; }, "the About box")) return nullptr;
+    return WaitUntilReady(*FrmVersion(), "the About box") ? FrmVersion() : nullptr;
   }
 };
 
@@ -50,10 +53,11 @@ TEST_F(SandboxNoticeTest, PagesWithoutTheSandboxAreSaidToRunWithoutIt) {
   Window().StatusBar1.SetPanelText("完毕");
   EXPECT_EQ(status.get_text(), kNotice);
 
-  TFrmVersion& about = ShowAbout();
-  EXPECT_TRUE(about.LblNotice().get_mapped());
-  EXPECT_EQ(about.LblNotice().get_text(), kNotice);
-  EXPECT_EQ(AccessibleName(about.LblNotice()), kNotice);
+  TFrmVersion* about = ShowAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->LblNotice().get_mapped());
+  EXPECT_EQ(about->LblNotice().get_text(), kNotice);
+  EXPECT_EQ(AccessibleName(about->LblNotice()), kNotice);
 }
 
 TEST_F(SandboxNoticeTest, PagesInTheSandboxAreNotRemarkedOn) {
@@ -62,9 +66,10 @@ TEST_F(SandboxNoticeTest, PagesInTheSandboxAreNotRemarkedOn) {
   Start();
   EXPECT_FALSE(Window().StatusBar1.Notice().get_visible());
   EXPECT_EQ(Window().StatusBar1.Notice().get_text(), "");
-  TFrmVersion& about = ShowAbout();
-  EXPECT_FALSE(about.LblNotice().get_visible());
-  EXPECT_EQ(about.LblNotice().get_text(), "");
+  TFrmVersion* about = ShowAbout();
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(about->LblNotice().get_visible());
+  EXPECT_EQ(about->LblNotice().get_text(), "");
 }
 
 }  // namespace

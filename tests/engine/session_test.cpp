@@ -7,9 +7,12 @@
 #include "main/session_keeper.h"
 #include "platform/browser_settings.h"
 #include "platform/paths.h"
+#include "tests/engine/menu_test_support.h"
+#include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_home.h"
+#include "webbrowser/browser_windows.h"
 #include "webbrowser/options_dialog.h"
 
 namespace velnor::testing {
@@ -53,7 +56,7 @@ TEST(SessionProgramTest, ABrowserKilledMidRunHasItsTabsOfferedOnTheNextStart) {
 
 using SessionTest = MainWindowTest;
 
-TEST_F(SessionTest, AcceptingTheOfferReopensTheTabsInOrderAndTheRunKeepsThemFromThenOn) {
+TEST_F(SessionTest, ClickingRestoreOnTheOfferReopensTheTabsInOrderAndTheRunKeepsThemFromThenOn) {
   const fs::path folder = UseTemporaryHome() / "session-offer";
   fs::create_directories(folder);
   const std::string a = server.Url("/title?t=a");
@@ -69,11 +72,13 @@ TEST_F(SessionTest, AcceptingTheOfferReopensTheTabsInOrderAndTheRunKeepsThemFrom
   ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->OfferBar().get_visible());
   EXPECT_EQ(kept->RestoreButton().get_label(), "恢复");
-  // Nothing opens before the user says so.
+  // Nothing opens before the person says so.
   EXPECT_EQ(Window().Tabs().Count(), 1);
 
-  kept->RestoreButton().clicked();
-  EXPECT_FALSE(kept->OfferBar().get_visible());
+  ASSERT_TRUE(RunUntil([&] { return kept->RestoreButton().get_mapped(); }, "the offer on the screen"));
+  Settle();
+  Click(kept->RestoreButton());
+  EXPECT_TRUE(RunUntil([&] { return !kept->OfferBar().get_visible(); }, "the offer to go"));
   EXPECT_FALSE(fs::exists(OfferedSessionFile(folder)));
   ASSERT_EQ(Window().Tabs().Count(), 4);
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 2);
@@ -97,19 +102,38 @@ TEST_F(SessionTest, AcceptingTheOfferReopensTheTabsInOrderAndTheRunKeepsThemFrom
   EXPECT_FALSE(BeginSession(folder, false).offer);
 }
 
-TEST_F(SessionTest, TheOptionsKeepTheSettingToReopenTheTabsAtEveryStart) {
+TEST_F(SessionTest, TickingReopenTabsInTheOptionsKeepsTheSettingForEveryStart) {
   Start();
-  {
-    OptionsDialog options(*Window().WebBrowser1);
-    options.Open();
-    EXPECT_FALSE(options.ReopenTabs().get_active());
-    options.ReopenTabs().set_active(true);
-    ASSERT_TRUE(options.Apply());
-  }
+  // 工具 › Internet 选项, as a person opens it; the dialog once ready.
+  const auto open_options = [&]() -> OptionsDialog* {
+    if (!OpenToolBarMenu(*Window().ToolBarMenuButtons.at(4), Window().Extras1.Submenu)) return nullptr;
+    ClickItem(Window().InternetOptions1);
+    TWebbrowser* page = Window().WebBrowser1;
+    const auto shown = [page] {
+      return page->Windows() && page->Windows()->Options() && page->Windows()->Options()->get_visible();
+    };
+    if (!RunUntil(shown, "the options dialog")) return nullptr;
+    OptionsDialog* options = page->Windows()->Options();
+    return WaitUntilReady(*options, "the options dialog") ? options : nullptr;
+  };
+  OptionsDialog* options = open_options();
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->ReopenTabs().get_active());
+  Click(options->ReopenTabs());
+  EXPECT_TRUE(options->ReopenTabs().get_active());
+  EXPECT_FALSE(browser_settings::ReadReopenTabs()) << "kept before 确定";
+  Gtk::Widget* ok = options->get_widget_for_response(Gtk::RESPONSE_OK);
+  ASSERT_NE(ok, nullptr);
+  Click(*ok);
+  ASSERT_TRUE(RunUntil([&] { return !options->get_visible(); }, "the dialog to close"));
   EXPECT_TRUE(browser_settings::ReadReopenTabs());
-  OptionsDialog again(*Window().WebBrowser1);
-  again.Open();
-  EXPECT_TRUE(again.ReopenTabs().get_active());
+
+  options = open_options();
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->ReopenTabs().get_active());
+  PressKey(GDK_KEY_Escape);
+  EXPECT_TRUE(RunUntil([&] { return !options->get_visible(); }, "the dialog to close"));
+  EXPECT_TRUE(browser_settings::ReadReopenTabs());
 }
 
 }  // namespace

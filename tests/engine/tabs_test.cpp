@@ -22,8 +22,9 @@ TEST_F(MainWindowTest, ANewTabGoesAfterTheActiveOneAndBecomesActive) {
   EXPECT_EQ(Window().Tabs().IndexOf(second), 2);
   EXPECT_EQ(Window().PageControl.get_current_page(), 2);
   EXPECT_EQ(Window().FActiveBrowser.get(), second->Browser());
-  // With page 1 active, the next page goes to 2 and the others move right.
-  Window().PageControl.set_current_page(1);
+  // With page 1 in front, the next page goes to 2 and the others move right.
+  ClickTab(1);
+  ASSERT_EQ(Window().PageControl.get_current_page(), 1);
   TTabSheet* third = Window().OpenTab(server.Url("/title?t=three"), "three");
   EXPECT_EQ(Window().Tabs().IndexOf(third), 2);
   EXPECT_EQ(Window().Tabs().IndexOf(second), 3);
@@ -60,7 +61,7 @@ TEST_F(MainWindowTest, ClosingTheFirstTabKeepsItAndShowsABlankPage) {
   EXPECT_EQ(Window().Tabs().Count(), 1);
 }
 
-TEST_F(MainWindowTest, SwitchingTabsRestoresEachTabsStateAndCaption) {
+TEST_F(MainWindowTest, ClickingATabRestoresItsButtonsAddressAndCaption) {
   Start();
   Window().OpenTab(server.Url("/title?t=A"), "A");
   TWebbrowser* a = BrowserOfTab(1);
@@ -72,14 +73,15 @@ TEST_F(MainWindowTest, SwitchingTabsRestoresEachTabsStateAndCaption) {
   RunUntil([&] { return b->FTitle == "B"; }, "tab B's title");
   EXPECT_EQ(Window().btnBack.Tag, 1);
 
-  Window().PageControl.set_current_page(1);  // as the user does
+  ClickTab(1);
   EXPECT_EQ(Window().FActiveBrowser.get(), a);
   EXPECT_EQ(Window().btnBack.Tag, 0);
   EXPECT_EQ(Window().BtnForward.Tag, 1);
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=A2"));
   EXPECT_EQ(Window().get_title(), "A2 - Velnor浏览器");
 
-  Window().PageControl.set_current_page(2);
+  ClickTab(2);
+  EXPECT_EQ(Window().FActiveBrowser.get(), b);
   EXPECT_EQ(Window().btnBack.Tag, 1);
   EXPECT_EQ(Window().get_title(), "B - Velnor浏览器");
 }
@@ -126,9 +128,9 @@ TEST_F(MainWindowTest, ClosingATabDuringItsOwnLoadLeavesNothingDangling) {
   EXPECT_EQ(Window().FActiveBrowser.get(), last->Browser());
 }
 
-TEST_F(MainWindowTest, ASwitchDuringTheWaitIsRespected) {
+TEST_F(MainWindowTest, ClickingAnotherTabWhileANewOneLoadsKeepsTheClickedTabInFront) {
   Start();
-  Glib::signal_timeout().connect_once([&] { Window().PageControl.set_current_page(0); }, 100);
+  Glib::signal_timeout().connect_once([&] { ClickTab(0); }, 100);
   TTabSheet* sheet = Window().OpenTab(server.Url("/slow?ms=600"), "slow");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(Window().PageControl.get_current_page(), 0);
@@ -223,7 +225,7 @@ TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceSho
   RunUntil([&] { return TabCaption(1) == TabCaptionFromTitle("one") && !BrowserOfTab(1)->Busy(); },
            "the address given at start");
   EXPECT_FALSE(Window().WebBrowser1->HasView()) << "no page yet, and no web process for it";
-  Window().PageControl.set_current_page(0);  // the user goes to the home tab
+  ClickTab(0);  // the person goes to the home tab
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page once its tab is shown"));
   EXPECT_EQ(Window().WebBrowser1->LocationURL(), "about:blank");
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "about:blank");

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/browser_settings.h"
@@ -153,28 +156,48 @@ TEST_F(WBFuncsTest, TheBrowserCommandsOpenTheControlsWindows) {
   WBExecBrowserCommand(harness.BrowserPtr(), kBrowserCommandFind);
   ASSERT_NE(windows->Find(), nullptr);
   EXPECT_TRUE(windows->Find()->get_visible());
-  windows->Find()->TextBox().set_text("你好");
-  windows->Find()->FindNext();
+  // Typed into the dialog, and Enter for its default button.
+  ASSERT_TRUE(WaitUntilReady(*windows->Find(), "the find dialog"));
+  ASSERT_TRUE(windows->Find()->TextBox().has_focus());
+  TypeText("你好");
+  PressKey(GDK_KEY_Return);
   RunUntil([&] { return windows->Find()->MatchCount() == 1; }, "the find dialog to count the match");
+  PressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(RunUntil([&] { return !windows->Find()->get_visible(); }, "the find dialog to close"));
 
   WBShowInternetOptions(harness.BrowserPtr());
-  ASSERT_NE(windows->Options(), nullptr);
-  EXPECT_TRUE(windows->Options()->get_visible());
-  windows->Options()->HomePage().set_text(server.Url("/title?t=new-home"));
-  ASSERT_TRUE(windows->Options()->Apply());
+  OptionsDialog* options = windows->Options();
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->get_visible());
+  ASSERT_TRUE(WaitUntilReady(*options, "the options dialog"));
+  Click(options->HomePage());
+  PressKey(GDK_KEY_a, GDK_CONTROL_MASK);
+  TypeText(server.Url("/title?t=new-home"));
+  Gtk::Widget* apply = options->get_widget_for_response(Gtk::RESPONSE_APPLY);
+  ASSERT_NE(apply, nullptr);
+  Click(*apply);
   EXPECT_EQ(browser_settings::ReadStartPage(), server.Url("/title?t=new-home"));
+  EXPECT_TRUE(options->get_visible()) << "应用 keeps the dialog open";
 
   // Clearing says what happened once it has happened.
   auto store = platform::HistoryStore::Default();
   store->RecordVisit(server.Url("/title?t=kept"), "kept", std::chrono::system_clock::now());
-  windows->Options()->ClearHistoryButton().clicked();
+  Click(options->ClearHistoryButton());
   EXPECT_EQ(store->VisitCount(), 0);
-  EXPECT_EQ(windows->Options()->Status(), "历史记录已删除。");
-  windows->Options()->ClearSiteDataButton().clicked();
-  EXPECT_EQ(windows->Options()->Status(), "正在删除 Cookie 和缓存...");
-  EXPECT_FALSE(windows->Options()->ClearSiteDataButton().get_sensitive());
-  RunUntil([&] { return windows->Options()->Status() == "Cookie 和缓存已删除。"; }, "the engine to clear its data");
-  EXPECT_TRUE(windows->Options()->ClearSiteDataButton().get_sensitive());
+  EXPECT_EQ(options->Status(), "历史记录已删除。");
+  // Each message as it shows, with whether the button could be pressed again then.
+  Gtk::Label* status = nullptr;
+  for (Gtk::Widget* child : options->get_content_area()->get_children())
+    if (auto* label = dynamic_cast<Gtk::Label*>(child); label && label->get_text() == options->Status()) status = label;
+  ASSERT_NE(status, nullptr) << "the dialog's message is not shown";
+  std::vector<std::pair<std::string, bool>> told;
+  status->property_label().signal_changed().connect(
+      [&] { told.emplace_back(status->get_text(), options->ClearSiteDataButton().get_sensitive()); });
+  Click(options->ClearSiteDataButton());
+  ASSERT_TRUE(RunUntil([&] { return options->Status() == "Cookie 和缓存已删除。"; }, "the engine to clear its data"));
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"正在删除 Cookie 和缓存...", false},
+                                                             {"Cookie 和缓存已删除。", true}}));
+  EXPECT_TRUE(options->ClearSiteDataButton().get_sensitive());
 }
 
 }  // namespace

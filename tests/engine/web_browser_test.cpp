@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/browser_settings.h"
 #include "platform/history_store.h"
@@ -177,6 +179,46 @@ TEST_F(WebBrowserTest, AnUntitledPageIsKnownByItsAddress) {
   harness.Load(url);
   RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == url; },
            "the address as the title");
+}
+
+// A request made just as the page moves within itself: the move is still the
+// page's address, shown again once the request is stopped; the requested
+// address is never taken for a move of the page.
+TEST_F(WebBrowserTest, ARequestMadeAsThePageMovesWithinItselfLeavesTheMovedAddressOnceStopped) {
+  server.AddPage("/spa", "<title>spa</title><script>onmessage = () => history.pushState(null, '', '/spa/moved');"
+                         "</script>");
+  harness.Load(server.Url("/spa"));
+  TWebBrowser& browser = harness.Browser();
+  const std::string moved = server.Url("/spa/moved");
+  const std::string slow = server.Url("/slow?ms=30000");
+  // Made as soon as the engine tells of the move, before the main loop is idle again.
+  struct Request {
+    TWebBrowser* browser;
+    std::string moved, slow;
+    gulong handler = 0;
+  } request{&browser, moved, slow};
+  request.handler = g_signal_connect(
+      browser.View(), "notify::uri", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, Request* r) {
+        if (g_strcmp0(webkit_web_view_get_uri(view), r->moved.c_str()) != 0) return;
+        g_signal_handler_disconnect(view, std::exchange(r->handler, 0));
+        g_idle_add_full(
+            G_PRIORITY_HIGH,
+            [](gpointer data) -> gboolean {
+              auto* made = static_cast<Request*>(data);
+              made->browser->Navigate(made->slow);
+              return G_SOURCE_REMOVE;
+            },
+            r, nullptr);
+      }),
+      &request);
+  harness.Evaluate("postMessage('go', '*'), 'sent'");
+  ASSERT_TRUE(RunUntil([&] { return server.Hits("/slow") == 1 && browser.Busy(); }, "the request's load"));
+  EXPECT_EQ(browser.DisplayAddress(), slow);
+  browser.Stop();
+  ASSERT_TRUE(RunUntil([&] { return !browser.Busy(); }, "the load to stop"));
+  EXPECT_EQ(browser.DisplayAddress(), moved);
+  EXPECT_EQ(request.handler, 0u) << "the page never moved";
+  if (request.handler) g_signal_handler_disconnect(browser.View(), request.handler);
 }
 
 TEST_F(WebBrowserTest, AScriptClosingItsWindowAsksTheControlToClose) {
