@@ -136,7 +136,14 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(TWebBrowser& sender) {
     WBSetScrollBars(&sender, false);
     StatusBar1.queue_draw();
     // A load that gave way to a newer one finishes too; stop still acts then.
-    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStopOf(*browser, sender.Busy());
+    auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    if (!browser) return;
+    SetStopOf(*browser, sender.Busy());
+    // A load that ended before its page came (stopped, or a download) leaves
+    // the tab named for what it still shows, not for the address it was sent to.
+    if (sender.Busy()) return;
+    const std::string shown = browser->FTitle.empty() ? browser->LocationURL() : browser->FTitle;
+    if (TTabSheet* sheet = SheetOf(*browser); sheet && !shown.empty()) sheet->SetCaption(TabCaptionFromTitle(shown));
   });
 }
 

@@ -71,6 +71,7 @@ class TWebBrowser::Engine {
         self->title_deadline_.disconnect();
         self->finishing_ = false;
         self->committed_ = false;
+        self->asked_address_.clear();
         // The page that says why a load failed is no visit either.
         self->load_failed_ = std::exchange(self->error_page_next_, false);
         self->request_bar_.Dismiss();

@@ -308,6 +308,7 @@ class TWebBrowser : public Gtk::Box {
   sigc::connection title_deadline_;  // a title question that is not answered
   sigc::connection same_document_check_;
   int asking_engine_ = 0;  // inside AskEngine
+  std::string asked_address_;  // the view's address from an engine request not started yet
   VisitTitleWriter title_writer_;  // late titles to the history, spaced
   int downloads_since_gesture_ = 0;
   bool silent_ = false;

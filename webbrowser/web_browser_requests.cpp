@@ -21,6 +21,11 @@ namespace velnor {
 
 namespace {
 
+std::string ViewAddress(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri ? uri : "";
+}
+
 // "https://example.com", as the bars name the page that asks.
 std::string OriginOf(const char* uri) {
   GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
@@ -362,9 +367,12 @@ void TWebBrowser::AskEngine(const std::function<void()>& call) {
     LookForSameDocumentMove();
     if (!alive) return;
   }
+  const std::string before = ViewAddress(view_);
   ++asking_engine_;
   call();
   --asking_engine_;
+  // Until its load starts, the view goes by the asked page's address.
+  if (std::string now = ViewAddress(view_); now != before) asked_address_ = std::move(now);
 }
 
 void TWebBrowser::WatchSameDocumentMoves() {
@@ -391,6 +399,13 @@ void TWebBrowser::LookForSameDocumentMove() {
   const char* shown = webkit_web_view_get_uri(view_);
   if (!committed_ || !shown || !*shown || last_location_ == shown) return;
   const std::string uri = shown;
+  // The address of a page asked for but not started yet is no move, unless
+  // the history has stepped to it within the page.
+  if (uri == asked_address_) {
+    WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    const char* stepped_to = current ? webkit_back_forward_list_item_get_uri(current) : nullptr;
+    if (!stepped_to || uri != stepped_to) return;
+  }
   last_location_ = uri;
   WeakRef<TWebBrowser> alive(this);
   ShowAddress(address_.SameDocument(uri));

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "main/browser_text.h"
 #include "platform/browser_settings.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -173,6 +174,21 @@ TEST_F(MainWindowTest, StopActsOnTheSlowLoadOfTheTabInFront) {
   EXPECT_EQ(second->LocationURL(), server.Url("/title?t=second"));
   EXPECT_EQ(Window().BtnStopNav.Tag, 1);
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), server.Url("/title?t=second"));
+}
+
+TEST_F(MainWindowTest, ANewTabWhoseTypedAddressIsStoppedBeforeItsPageComesIsNamedForWhatItShows) {
+  Start();
+  PressKey(GDK_KEY_t, GDK_CONTROL_MASK);
+  ASSERT_EQ(Window().Tabs().Count(), 2);
+  TWebbrowser* fresh = Window().CurrentBrowser();
+  const std::string blank_caption = TabCaption(1);
+  TypeText(server.Url("/slow?ms=600000"));
+  PressKey(GDK_KEY_Return);
+  RunUntil([&] { return fresh->Busy() && Window().BtnStopNav.Tag == 0; }, "the slow load to start");
+  EXPECT_EQ(Window().Tabs().Count(), 2);  // the new tab took the address
+  Click(Window().BtnStopNav);
+  RunUntil([&] { return !fresh->Busy(); }, "the load to stop", std::chrono::seconds(10));
+  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle("about:blank"));
 }
 
 TEST_F(MainWindowTest, EscapeInTheBoxOrThePageAndTheStopButtonStopAPageWhoseServerHasNotAnswered) {

@@ -204,7 +204,7 @@ class StressTest : public MainWindowTest {
     const int tab = static_cast<int>((draw >> 8) % static_cast<std::uint64_t>(count));
     // What acts on the main window needs it in front and nothing over it, as
     // a person first closes what is in the way.
-    if (op != Op::kCloseWindow && op != Op::kFind) GetToTheMainWindow(number);
+    if (op != Op::kCloseWindow) GetToTheMainWindow(number);
     switch (op) {
       case Op::kAddress: {
         const std::string address = AddressFor(draw >> 16, number);
