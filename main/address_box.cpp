@@ -40,9 +40,16 @@ void TfrmMyBrowser::ConnectAddressBox() {
       },
       false);
   // The keyboard going to another part of the window ends the edit; another
-  // window taking it for a while does not.
+  // window taking it for a while does not. What was typed stays to be taken
+  // up again; a box the person emptied shows the page's address once more.
   signal_set_focus().connect([this](Gtk::Widget* focus) {
-    if (focus != CmbURL.get_entry()) address_edited_ = false;
+    if (focus == CmbURL.get_entry()) return;
+    const bool emptied = address_edited_ && CmbURL.get_entry()->get_text().empty();
+    address_edited_ = false;
+    if (emptied)
+      DiscardFailures([this] {
+        if (TWebbrowser* front = CurrentBrowser()) ForceAddressText(front->DisplayAddress());
+      });
   });
   // Escape during an edit gives the page's address back (a second one
   // reaches the window and stops the page).

@@ -84,8 +84,10 @@ void TfrmMyBrowser::GoToAddress() {
     Gtk::Widget* focus_before = get_focus();
     TTabSheet* sheet = OpenTab(address, address);
     if (!not_kept.empty()) TellWriteFailure(not_kept);
-    // Focus goes into the page only if the user has not moved on meanwhile.
-    if (sheet && PageTabs.Active() == sheet && get_focus() == focus_before) WBFocus(sheet->Browser());
+    // Focus goes into the page only if the user has not moved on meanwhile,
+    // nor started typing into the box again.
+    if (sheet && PageTabs.Active() == sheet && get_focus() == focus_before && !address_edited_)
+      WBFocus(sheet->Browser());
   });
 }
 

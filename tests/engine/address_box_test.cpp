@@ -108,6 +108,15 @@ TEST_F(AddressBoxTest, WhatThePersonTypesStaysWhileThePageMovesOnUntilEscape) {
   ASSERT_TRUE(RunUntil([&] { return Box().get_text() == server.Url("/pushed"); }, "the pushed address"));
   TypeText("x");
   EXPECT_EQ(Box().get_text(), "x");
+  // Leaving the box for the page: what was typed stays, an emptied box
+  // shows the page's address again.
+  Click(*mover);
+  EXPECT_EQ(Box().get_text(), "x");
+  Click(Box());  // all selected
+  PressKey(GDK_KEY_Delete);
+  ASSERT_EQ(Box().get_text(), "");
+  Click(*mover);
+  EXPECT_EQ(Box().get_text(), server.Url("/pushed"));
 }
 
 TEST_F(AddressBoxTest, PushStateAndFragmentLinksShowTheirAddressAndTheSessionKeepsIt) {

@@ -107,6 +107,16 @@ TEST_F(AddressTest, FocusGoesIntoAnOpenedPageOnlyIfThePersonHasNotMovedOn) {
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the next page"));
   EXPECT_TRUE(RunUntil([&] { return gtk_widget_is_focus(GTK_WIDGET(BrowserOfTab(2)->View())); },
                        "the page to have the keyboard"));
+
+  // Typing the next address into the box while the page loads: the box
+  // keeps the keyboard and what was typed.
+  Type(server.Url("/slow?ms=500&t=again"));
+  const std::string next = server.Url("/title?t=next");
+  Glib::signal_timeout().connect_once([&] { Type(next); }, 100);
+  PressKey(GDK_KEY_Return);
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 4 && !BrowserOfTab(3)->Busy(); }, "the slow page"));
+  EXPECT_TRUE(Box().is_focus());
+  EXPECT_EQ(Box().get_text(), next);
 }
 
 TEST_F(MainWindowTest, TypedAddressesAreRememberedNewestFirstOnceEachAtMostTwentyFive) {

@@ -42,6 +42,7 @@ using namespace stress;
 
 constexpr int kCheckpointEvery = 50;
 constexpr int kMostTabs = 10;
+constexpr int kTypingTries = 3;
 constexpr unsigned kMostThinkMs = 90;
 constexpr std::chrono::seconds kSettleLimit{60};
 constexpr std::chrono::seconds kSegmentLimit{300};
@@ -134,7 +135,10 @@ class StressTest : public MainWindowTest {
     // is on its way, or a step of it is waited for): the user is busy with
     // it. Once its input is handled and the window only waits (a page
     // loading), the user goes on.
-    if (self->in_menu_ || (self->acting_ && !DispatchingInput()) || InputInFlight()) {
+    // Only the last action's own handling counts: one it began inside of
+    // waits as well, but the last one is still being done.
+    const bool last_waits = self->acting_.empty() || DispatchingInput() > self->acting_.back();
+    if (self->in_menu_ || !last_waits || InputInFlight()) {
       self->next_op_ = g_timeout_add(20, &StressTest::Fire, self);
       return G_SOURCE_REMOVE;
     }
@@ -142,9 +146,9 @@ class StressTest : public MainWindowTest {
     const std::uint64_t draw = self->rng_();
     const int number = ++self->issued_;
     self->ScheduleNext();
-    ++self->acting_;
+    self->acting_.push_back(DispatchingInput());
     self->Do(op, draw, number);
-    --self->acting_;
+    self->acting_.pop_back();
     self->CheckStructure();
     return G_SOURCE_REMOVE;
   }
@@ -210,7 +214,7 @@ class StressTest : public MainWindowTest {
         const std::string address = AddressFor(draw >> 16, number);
         const bool enter = draw & 1;
         Log(number, std::string("address box, ") + (enter ? "Enter: " : "Go: ") + address);
-        TypeInto(*Window().CmbURL.get_entry(), address);
+        if (!TypeAddress(address, number)) return;
         if (enter) {
           Key(GDK_KEY_Return, 0);
         } else {
@@ -350,6 +354,17 @@ class StressTest : public MainWindowTest {
     }
   }
 
+  Gtk::Window* WindowOver(const Gdk::Rectangle& main_frame) {
+    for (Gtk::Window* other : VisibleOwnWindows()) {
+      Glib::RefPtr<Gdk::Window> shown = other->get_window();
+      if (!shown || !other->get_mapped()) continue;
+      Gdk::Rectangle frame;
+      shown->get_frame_extents(frame);
+      if (frame.intersects(main_frame)) return other;
+    }
+    return nullptr;
+  }
+
   // Closes the browser's windows that lie over the main window, then brings
   // the main window to the front with a click on its title bar.
   void GetToTheMainWindow(int number) {
@@ -357,20 +372,32 @@ class StressTest : public MainWindowTest {
     if (!main) return;
     Gdk::Rectangle main_frame;
     main->get_frame_extents(main_frame);
-    for (Gtk::Window* other : VisibleOwnWindows()) {
-      Glib::RefPtr<Gdk::Window> shown = other->get_window();
-      if (!shown || !other->get_mapped()) continue;
-      Gdk::Rectangle frame;
-      shown->get_frame_extents(frame);
-      if (!frame.intersects(main_frame)) continue;
+    // Looked for afresh after each close: closing one can take others along.
+    for (Gtk::Window* other = WindowOver(main_frame); other; other = WindowOver(main_frame)) {
       Log(number, "  out of the way: close \"" + other->get_title() + "\"");
+      const WidgetWatch watch(*other);
       CloseFromTitleBar(*other);
-      RunUntil([&] { return !other->get_visible() || !other->get_mapped(); }, "the window to close" + Replay());
+      if (!RunUntil([&] { return watch.OutOfSight(); }, "the window to close" + Replay())) return;
     }
     if (!Window().is_active()) {
       ClickTitleBar(Window());
       RunUntil([&] { return Window().is_active(); }, "the main window to come to the front" + Replay());
     }
+  }
+
+  // Types `address` into the address box. A window or a page that takes
+  // the keyboard or the front tab while the person types disturbs it: they
+  // see it and type again.
+  bool TypeAddress(const std::string& address, int number) {
+    Gtk::Entry& box = *Window().CmbURL.get_entry();
+    for (int tries = 1; tries <= kTypingTries; ++tries) {
+      TypeInto(box, address);
+      if (box.get_text() == address) return true;
+      Log(number, "  the typing went astray, the box holds \"" + box.get_text() + "\"; the keyboard at " + FocusNow());
+      GetToTheMainWindow(number);
+    }
+    ADD_FAILURE() << "the address could not be typed" << Replay();
+    return false;
   }
 
   // Clicks into a text field, selects what it holds and types `text` over it.
@@ -383,6 +410,31 @@ class StressTest : public MainWindowTest {
     } else {
       TypeText(text);
     }
+  }
+
+  // Where the main window's keyboard is, and what else holds the input.
+  std::string FocusNow() {
+    Gtk::Widget* focus = Window().get_focus();
+    return std::string(focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing") +
+           (Window().is_active() ? " in the front window; " : " in a window behind; ") + DisplayGrabs();
+  }
+
+  // Whether a person sees the whole item: a menu taller than the screen
+  // scrolls, and its arrows cover its ends.
+  static bool InSight(Gtk::MenuItem& item) {
+    Gtk::Widget* top = item.get_toplevel();
+    int x = 0;
+    int y = 0;
+    if (!top || !item.translate_coordinates(*top, 0, 0, x, y)) return false;
+    const int height = top->get_allocated_height();
+    Gtk::Widget* menu = item.get_parent();
+    int least = 0;
+    int natural = 0;
+    if (menu) menu->get_preferred_height(least, natural);
+    const bool scrolls = natural > height;
+    constexpr int kArrowRoom = 32;
+    const int margin = scrolls ? kArrowRoom : 0;
+    return y >= margin && y + item.get_allocated_height() <= height - margin;
   }
 
   // Opens a tool-bar menu, goes down `folders`, and chooses one of the
@@ -398,7 +450,7 @@ class StressTest : public MainWindowTest {
       std::vector<TShellMenuItem*> choices;
       if (menu)
         for (TShellMenuItem* item : EntryItems(*menu))
-          if (!item->get_submenu() && item->get_sensitive()) choices.push_back(item);
+          if (!item->get_submenu() && item->get_sensitive() && InSight(*item)) choices.push_back(item);
       if (choices.empty()) {
         CloseMenus(root);
       } else {
@@ -576,7 +628,7 @@ class StressTest : public MainWindowTest {
   guint next_op_ = 0;
   guint watchdog_ = 0;
   bool in_menu_ = false;
-  int acting_ = 0;  // operations under way
+  std::vector<int> acting_;  // the operations under way: the input handlings each began inside of
   std::deque<std::string> recent_;
 };
 
@@ -597,8 +649,18 @@ void StressTest::Run(int operations) {
   }
   // Still a browser: an address typed now opens and names its tab.
   if (!HasFailure()) {
-    TypeInto(*Window().CmbURL.get_entry(), server.Url("/title?t=the-end"));
-    Key(GDK_KEY_Return, 0);
+    // What the last operations opened is closed first, as a person would.
+    for (int closes = 0; ModalOpen() && closes < kMostTabs; ++closes) {
+      for (Gtk::Window* window : VisibleOwnWindows())
+        if (window->get_modal()) {
+          const WidgetWatch watch(*window);
+          CloseFromTitleBar(*window);
+          RunUntil([&] { return watch.OutOfSight(); }, "the dialog to close" + Replay());
+          break;
+        }
+    }
+    GetToTheMainWindow(issued_);
+    if (TypeAddress(server.Url("/title?t=the-end"), issued_)) Key(GDK_KEY_Return, 0);
     EXPECT_TRUE(RunUntil([&] { return Window().Tabs().Active()->Caption() == TabCaptionFromTitle("the-end"); },
                          "the last page to open"))
         << Replay();
