@@ -248,6 +248,8 @@ void TfrmMyBrowser::BuildLayout() {
   Panel1.get_style_context()->add_class("velnor-strip");
   btnGo.set_label("转到");
   btnGo.set_relief(Gtk::RELIEF_NONE);
+  // As in every browser, the keyboard stays where it was: in the box.
+  btnGo.set_focus_on_click(false);
   btnGo.get_style_context()->add_class("velnor-flat");
   btnGo.set_valign(Gtk::ALIGN_CENTER);
   btnGo.set_halign(Gtk::ALIGN_CENTER);
