@@ -514,33 +514,6 @@ void TWebBrowser::Navigate(const std::string& url) {
   if (alive && !loading_already) requests_.Issue([this, uri] { LoadUri(uri); }, true);
 }
 
-void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
-  if (view_) return;
-  if (host && host != this) process_ = host->process_;
-  if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
-  if (host && host != this) {
-    MakeView(host->View());
-  } else {
-    MakeUnrelatedView(UriToLoad(uri));
-  }
-}
-
-void TWebBrowser::FollowProcess(const std::string& committed_uri) {
-  const auto site = SiteOf(committed_uri);
-  if (site && site->empty()) return;  // a blank page goes anywhere
-  if (!site) {
-    // A page of no site (data:, other schemes) keeps its process to itself.
-    if (process_->offered) process_ = std::make_shared<ProcessGroup>(ProcessGroup{"", false});
-    return;
-  }
-  if (process_->site.empty()) {
-    process_->site = *site;
-  } else if (process_->site != *site) {
-    // The engine moves a page that goes to another site into another process.
-    process_ = std::make_shared<ProcessGroup>(ProcessGroup{*site, process_->offered});
-  }
-}
-
 std::string TWebBrowser::HomeAddress() {
   std::string home;
   // An unreadable setting is no reason not to go home: the blank page it is.

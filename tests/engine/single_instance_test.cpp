@@ -36,6 +36,14 @@ fs::path RuntimeFolderWithoutBus() {
   return runtime;
 }
 
+// A second browser on the profile was refused: it said why and loaded nothing.
+void ExpectRefused(ProgramRun& second, int status, TestServer& server) {
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1);
+  EXPECT_NE(second.Errors().find("正在使用这个用户资料"), std::string::npos) << second.Errors();
+  EXPECT_EQ(server.Hits("/title"), 0);
+}
+
 TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) {
   TestServer server;
   ForgetSessions();
@@ -70,11 +78,7 @@ TEST(SingleInstanceTest, WithoutASessionBusTheProfileLockRefusesASecondBrowser) 
   ProgramRun first({}, no_bus);
   ASSERT_TRUE(RunUntil([] { return KeptTabs().has_value(); }, "the first browser to come up"));
   ProgramRun second({server.Url("/title?t=refused")}, no_bus);
-  const int status = second.WaitForExit(std::chrono::seconds(30));
-  EXPECT_NE(status, 0);
-  EXPECT_NE(status, -1);
-  EXPECT_NE(second.Errors().find("正在使用这个用户资料"), std::string::npos) << second.Errors();
-  EXPECT_EQ(server.Hits("/title"), 0);
+  ExpectRefused(second, second.WaitForExit(std::chrono::seconds(30)), server);
   EXPECT_FALSE(first.Ended()) << first.Errors();
   ForgetSessions();
 }
@@ -99,10 +103,7 @@ TEST(SingleInstanceTest, WithoutABusAddressASecondStartOnTheSameDisplayNeverRuns
     EXPECT_TRUE(RunUntil([&] { return KeptTabs() == SessionTabs{{"about:blank", handed}, 1}; },
                          "the handed-over address to open in the first browser"));
   } else {
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, -1);
-    EXPECT_NE(second.Errors().find("正在使用这个用户资料"), std::string::npos) << second.Errors();
-    EXPECT_EQ(server.Hits("/title"), 0);
+    ExpectRefused(second, status, server);
   }
   EXPECT_FALSE(first.Ended()) << first.Errors();
   ForgetSessions();

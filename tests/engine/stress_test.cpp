@@ -26,6 +26,7 @@
 #include "platform/favorites_folder.h"
 #include "platform/shortcut_files.h"
 #include "tests/engine/menu_test_support.h"
+#include "tests/engine/stress_checks.h"
 #include "tests/engine/stress_support.h"
 #include "tests/fixtures/failures.h"
 #include "tests/fixtures/input.h"
@@ -419,24 +420,6 @@ class StressTest : public MainWindowTest {
            (Window().is_active() ? " in the front window; " : " in a window behind; ") + DisplayGrabs();
   }
 
-  // Whether a person sees the whole item: a menu taller than the screen
-  // scrolls, and its arrows cover its ends.
-  static bool InSight(Gtk::MenuItem& item) {
-    Gtk::Widget* top = item.get_toplevel();
-    int x = 0;
-    int y = 0;
-    if (!top || !item.translate_coordinates(*top, 0, 0, x, y)) return false;
-    const int height = top->get_allocated_height();
-    Gtk::Widget* menu = item.get_parent();
-    int least = 0;
-    int natural = 0;
-    if (menu) menu->get_preferred_height(least, natural);
-    const bool scrolls = natural > height;
-    constexpr int kArrowRoom = 32;
-    const int margin = scrolls ? kArrowRoom : 0;
-    return y >= margin && y + item.get_allocated_height() <= height - margin;
-  }
-
   // Opens a tool-bar menu, goes down `folders`, and chooses one of the
   // entries there that has an address; closes the menu when there is none.
   void ChooseFromMenu(Gtk::MenuButton& button, Gtk::Menu& root, const std::vector<std::string>& folders,
@@ -500,41 +483,6 @@ class StressTest : public MainWindowTest {
     EXPECT_EQ(window.FActiveBrowser.get(), front) << Replay();
   }
 
-  // The caption a tab shows for what its browser shows now.
-  static std::string ExpectedCaption(TWebbrowser& browser, const std::string& caption) {
-    const char* title = browser.HasView() ? webkit_web_view_get_title(browser.View()) : nullptr;
-    if (title && *title) return TabCaptionFromTitle(title);
-    const std::string location = browser.LocationURL();
-    if (!location.empty()) return TabCaptionFromTitle(location);
-    return caption;  // nothing shown yet: the tab keeps the address it opened with
-  }
-
-  bool Settled() {
-    for (int i = 0; i < Window().Tabs().Count(); ++i) {
-      TTabSheet* sheet = Window().SheetOfTab(i);
-      TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
-      // A load asked for (FCanStop) may not have started yet: not settled.
-      if (!browser || browser->Busy() || browser->FCanStop ||
-          sheet->Caption() != ExpectedCaption(*browser, sheet->Caption()))
-        return false;
-    }
-    return true;
-  }
-
-  std::string TabsNow() {
-    std::string text;
-    for (int i = 0; i < Window().Tabs().Count(); ++i) {
-      TTabSheet* sheet = Window().SheetOfTab(i);
-      TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
-      text += "\n    tab " + std::to_string(i) + ": caption \"" + (sheet ? sheet->Caption() : "") + "\"";
-      if (browser)
-        text += ", at " + browser->LocationURL() + (browser->Busy() ? ", busy" : "") +
-                (browser->FCanStop ? ", can stop" : "") + (browser->Document() ? "" : ", no document") + ", expected \"" +
-                ExpectedCaption(*browser, sheet->Caption()) + "\"";
-    }
-    return text;
-  }
-
   void CheckAfterSettling(const std::string& when) {
     SCOPED_TRACE(when);
     TfrmMyBrowser& window = Window();
@@ -547,8 +495,8 @@ class StressTest : public MainWindowTest {
     CheckStructure();
 
     // Every tab's caption follows its page once the loads are over.
-    const bool settled = RunUntil([&] { return Settled(); }, "the loads to settle", kSettleLimit);
-    EXPECT_TRUE(settled) << TabsNow() << Replay();
+    const bool settled = RunUntil([&] { return Settled(Window()); }, "the loads to settle", kSettleLimit);
+    EXPECT_TRUE(settled) << TabsNow(Window()) << Replay();
 
     // The window shows the front tab.
     TWebbrowser* front = window.CurrentBrowser();
@@ -570,40 +518,8 @@ class StressTest : public MainWindowTest {
       EXPECT_EQ(caption.substr(0, front->FTitle.size() + 3), front->FTitle + " - ") << Replay();
     }
 
-    CheckNothingLeftOfClosedTabs();
+    CheckNothingLeftOfClosedTabs(Window(), Replay());
     EXPECT_TRUE(ReportedFailures().empty()) << "failures told to the user: " << ReportedFailures().front() << Replay();
-  }
-
-  // No window and no page view lives on that is not one of an open tab's.
-  void CheckNothingLeftOfClosedTabs() {
-    TfrmMyBrowser& window = Window();
-    std::set<Gtk::Window*> owned;
-    std::set<GtkWidget*> tab_views;
-    for (int i = 0; i < window.Tabs().Count(); ++i)
-      if (TWebbrowser* browser = BrowserOfTab(i)) {
-        for (Gtk::Window* own : OwnWindows(*browser)) owned.insert(own);
-        if (browser->HasView()) tab_views.insert(GTK_WIDGET(browser->View()));
-      }
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* node = toplevels; node; node = node->next) {
-      GtkWindow* top = GTK_WINDOW(node->data);
-      Glib::ObjectBase* wrapper = Glib::ObjectBase::_get_current_wrapper(G_OBJECT(top));
-      auto* as_window = dynamic_cast<Gtk::Window*>(wrapper);
-      const bool browser_window = dynamic_cast<FindDialog*>(wrapper) || dynamic_cast<SourceWindow*>(wrapper) ||
-                                  dynamic_cast<OptionsDialog*>(wrapper);
-      const char* title = gtk_window_get_title(top);
-      if (browser_window) {
-        EXPECT_TRUE(owned.count(as_window)) << "a window of a closed tab: " << (title ? title : "") << Replay();
-      }
-      if (top != window.gobj() && gtk_widget_get_visible(GTK_WIDGET(top)) &&
-          gtk_window_get_window_type(top) == GTK_WINDOW_TOPLEVEL && !browser_window)
-        ADD_FAILURE() << "a window nobody asked for: " << (title ? title : "") << Replay();
-      std::vector<GtkWidget*> views;
-      CollectViews(GTK_WIDGET(top), views);
-      for (GtkWidget* view : views)
-        EXPECT_TRUE(tab_views.count(view)) << "a page view outside the tabs in " << (title ? title : "") << Replay();
-    }
-    g_list_free(toplevels);
   }
 
   // The watchdog: a run that makes no progress says where it stands and
@@ -612,7 +528,7 @@ class StressTest : public MainWindowTest {
     watchdog_ = g_timeout_add_seconds(static_cast<guint>(kWatchdogLimit.count()), [](gpointer data) -> gboolean {
           auto* self = static_cast<StressTest*>(data);
           self->watchdog_ = 0;
-          ADD_FAILURE() << "no progress; tabs:" << self->TabsNow() << self->Replay();
+          ADD_FAILURE() << "no progress; tabs:" << TabsNow(self->Window()) << self->Replay();
           Application::Instance().Terminate();
           return G_SOURCE_REMOVE;
         }, this);
