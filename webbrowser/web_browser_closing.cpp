@@ -11,10 +11,13 @@
 namespace velnor {
 namespace {
 
-// How long a page may take to answer whether it may close before it counts
-// as stuck (its script busy, its process gone); a question it asks waits
-// for the user as long as it takes.
-constexpr unsigned kCloseAnswerMs = 3000;
+// How often a page that has not answered whether it may close is looked at.
+// It counts as stuck once the engine finds its process unresponsive (its
+// script busy), or after the longest wait a page answering in any case takes
+// (a loaded machine is slow, not stuck: its typed work is not thrown away).
+// A question it asks waits for the user as long as it takes.
+constexpr unsigned kCloseLookMs = 3000;
+constexpr int kCloseLooksAtMost = 10;
 
 }  // namespace
 
@@ -30,13 +33,14 @@ void TWebBrowser::AskToClose(std::function<void(bool agreed)> answer, std::funct
   close_asking_.push_back(std::move(asking));
   if (asked) return;
   close_deadline_ = Glib::signal_timeout().connect(
-      [this] {
+      [this, looks = 0]() mutable {
         // A question on its way to the user or before them waits for them.
         if (request_bar_.Asking()) return true;
+        if (webkit_web_view_get_is_web_process_responsive(view_) && ++looks < kCloseLooksAtMost) return true;
         CloseAnswered(true);
         return false;
       },
-      kCloseAnswerMs);
+      kCloseLookMs);
   webkit_web_view_try_close(view_);
 }
 

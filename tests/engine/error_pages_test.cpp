@@ -30,10 +30,13 @@ TEST_F(ErrorPagesTest, ATypedAddressOnARefusedPortSaysWhyAndKeepsTheAddress) {
   EXPECT_EQ(tab->DisplayAddress(), typed);
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), typed);
   EXPECT_TRUE(platform::HistoryStore::Default()->Suggest("mail", 8).empty());
-  // Loading it again says the same.
+  // Loading it again says the same (the title changed meanwhile tells the
+  // reloaded page from the one before).
+  ASSERT_EQ(Evaluate(tab, "document.title = 'before', document.title"), "before");
   PressKey(GDK_KEY_F5);
-  ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && tab->LocationURL() == typed; }, "the page again"));
-  EXPECT_EQ(Evaluate(tab, "document.title"), kRefusedTitle);
+  EXPECT_TRUE(RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.title") == kRefusedTitle; },
+                       "the page again"));
+  EXPECT_EQ(tab->LocationURL(), typed);
 }
 
 TEST_F(ErrorPagesTest, ALinkToARefusedPortSaysWhyInItsTabOrInANewOne) {
