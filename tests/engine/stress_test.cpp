@@ -136,9 +136,9 @@ class StressTest : public MainWindowTest {
     // is on its way, or a step of it is waited for): the user is busy with
     // it. Once its input is handled and the window only waits (a page
     // loading), the user goes on.
-    // Only the last action's own handling counts: one it began inside of
+    // Only the last action's own input counts: one it began inside of
     // waits as well, but the last one is still being done.
-    const bool last_waits = self->acting_.empty() || DispatchingInput() > self->acting_.back();
+    const bool last_waits = self->acting_.empty() || InputHandlerWaits(self->acting_.back());
     if (self->in_menu_ || !last_waits || InputInFlight()) {
       self->next_op_ = g_timeout_add(20, &StressTest::Fire, self);
       return G_SOURCE_REMOVE;
@@ -147,7 +147,7 @@ class StressTest : public MainWindowTest {
     const std::uint64_t draw = self->rng_();
     const int number = ++self->issued_;
     self->ScheduleNext();
-    self->acting_.push_back(DispatchingInput());
+    self->acting_.push_back(g_main_depth());
     self->Do(op, draw, number);
     self->acting_.pop_back();
     self->CheckStructure();
@@ -544,7 +544,7 @@ class StressTest : public MainWindowTest {
   guint next_op_ = 0;
   guint watchdog_ = 0;
   bool in_menu_ = false;
-  std::vector<int> acting_;  // the operations under way: the input handlings each began inside of
+  std::vector<int> acting_;  // the operations under way: the main-loop depth each began at
   std::deque<std::string> recent_;
 };
 
