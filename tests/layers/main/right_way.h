@@ -1,0 +1,3 @@
+#pragma once
+// The window using the platform: allowed.
+#include "platform/paths.h"
