@@ -34,10 +34,10 @@ TEST_F(AddressBoxTest, CtrlTThenATypedAddressOpensItInTheNewTabOnly) {
   // The new tab's box is ready for typing: what is typed replaces the address.
   TypeText(server.Url("/title?t=typed"));
   PressKey(GDK_KEY_Return);
-  ASSERT_TRUE(WaitIdle(BrowserOfTab(1), "the typed page"));
+  // What the person sees: the new tab named for the typed page.
+  ASSERT_TRUE(RunUntil([&] { return TabCaption(1) == TabCaptionFromTitle("typed"); }, "the tab's title"));
   EXPECT_EQ(Window().Tabs().Count(), 2);
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), server.Url("/title?t=typed"));
-  EXPECT_TRUE(RunUntil([&] { return TabCaption(1) == TabCaptionFromTitle("typed"); }, "the tab's title"));
   EXPECT_EQ(Window().CurrentBrowser(), BrowserOfTab(1));
 
   // A tab that holds a page keeps it: the next address opens a tab of its own.
