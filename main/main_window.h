@@ -396,7 +396,6 @@ class TfrmMyBrowser : public Gtk::Window {
   // A close of the window under way: the pages still to answer.
   struct WindowClose {
     int unanswered = 0;
-    bool stayed = false;
   };
   std::shared_ptr<WindowClose> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;

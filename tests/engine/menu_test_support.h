@@ -82,15 +82,13 @@ inline Gtk::Menu* PointAt(Gtk::Menu& menu, const std::string& caption) {
   if (!folder || !folder->get_submenu()) return nullptr;
   Gtk::Menu* submenu = folder->get_submenu();
   // Cleared if the submenu goes while the loop runs.
-  GObject* watched = G_OBJECT(submenu->gobj());
-  g_object_add_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
+  const WidgetWatch watch(*submenu);
   MovePointer(CentreOf(*folder));
-  const bool opened = RunUntil([&] { return !watched || submenu->get_mapped(); }, "the submenu to open");
-  if (!watched) {
+  const bool opened = RunUntil([&] { return !watch.get() || submenu->get_mapped(); }, "the submenu to open");
+  if (!watch.get()) {
     ADD_FAILURE() << "the submenu of " << caption << " went away while it was opening";
     return nullptr;
   }
-  g_object_remove_weak_pointer(watched, reinterpret_cast<gpointer*>(&watched));
   return opened ? submenu : nullptr;
 }
 
