@@ -129,6 +129,10 @@ TEST_F(AddressBoxTest, PushStateAndFragmentLinksShowTheirAddressAndTheSessionKee
   Window().OpenTab(server.Url("/spa"), "spa");
   TWebbrowser* spa = BrowserOfTab(1);
   GtkWidget* view = GTK_WIDGET(spa->View());
+  // The person clicks once the page is on the screen.
+  ASSERT_TRUE(RunUntil([&] { return Evaluate(spa, "document.title") == "spa"; }, "the page"));
+  Evaluate(spa, "requestAnimationFrame(() => requestAnimationFrame(() => window.painted = 1)), 0");
+  ASSERT_TRUE(RunUntil([&] { return Evaluate(spa, "String(window.painted)") == "1"; }, "the page painted"));
   const struct {
     int y;
     std::string address;
