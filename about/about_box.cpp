@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/application.h"
-#include "platform/guard.h"
-#include "platform/product.h"
-#include "platform/window_animation.h"
+#include "platform/process/application.h"
+#include "platform/base/guard.h"
+#include "platform/process/product.h"
+#include "platform/process/window_animation.h"
 #include "system/bitmap_resources.h"
 #include "system/shell_open.h"
 

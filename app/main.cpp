@@ -19,15 +19,15 @@
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "main/session_keeper.h"
-#include "platform/browser_settings.h"
-#include "platform/paths.h"
-#include "platform/application.h"
-#include "platform/fpu.h"
-#include "platform/graphics.h"
-#include "platform/message_locale.h"
-#include "platform/product.h"
-#include "platform/single_instance.h"
-#include "platform/window_animation.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/profile/paths.h"
+#include "platform/process/application.h"
+#include "platform/process/fpu.h"
+#include "platform/process/graphics.h"
+#include "platform/process/message_locale.h"
+#include "platform/process/product.h"
+#include "platform/profile/single_instance.h"
+#include "platform/process/window_animation.h"
 #include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
 
@@ -72,8 +72,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
 // The page the first tab opens, when it is known before the window is made:
 // the one address given, or the home page when none is given.
 std::string FirstPage(const CommandLine& line) {
-  if (line.addresses.size() == 1) return velnor::TWebBrowser::UriToLoad(line.addresses[0]);
-  if (line.addresses.empty()) return velnor::TWebBrowser::UriToLoad(velnor::TWebBrowser::HomeAddress());
+  if (line.addresses.size() == 1) return velnor::BrowserControl::UriToLoad(line.addresses[0]);
+  if (line.addresses.empty()) return velnor::BrowserControl::UriToLoad(velnor::BrowserControl::HomeAddress());
   return "";
 }
 
@@ -91,7 +91,7 @@ void OpenHandedOver(velnor::TfrmMyBrowser& window, const std::vector<std::string
 }
 
 // Whether `holds` for the browser of every tab.
-bool EveryTab(velnor::TfrmMyBrowser& window, const std::function<bool(velnor::TWebBrowser&)>& holds) {
+bool EveryTab(velnor::TfrmMyBrowser& window, const std::function<bool(velnor::BrowserControl&)>& holds) {
   for (int i = 0; i < window.Tabs().Count(); ++i) {
     velnor::TTabSheet* sheet = window.SheetOfTab(i);
     if (sheet && sheet->Browser() && !holds(*sheet->Browser())) return false;
@@ -100,7 +100,7 @@ bool EveryTab(velnor::TfrmMyBrowser& window, const std::function<bool(velnor::TW
 }
 
 bool AllPagesComplete(velnor::TfrmMyBrowser& window) {
-  return EveryTab(window, [](velnor::TWebBrowser& browser) { return !browser.Busy(); });
+  return EveryTab(window, [](velnor::BrowserControl& browser) { return !browser.Busy(); });
 }
 
 // Saves the window as a PNG; false (and a message) when it cannot.
@@ -153,7 +153,7 @@ void ScreenshotWhenComplete(velnor::TfrmMyBrowser& window, const std::string& fi
 
 // Whether no page of any tab is loading.
 bool NoPageLoading(velnor::TfrmMyBrowser& window) {
-  return EveryTab(window, [](velnor::TWebBrowser& browser) {
+  return EveryTab(window, [](velnor::BrowserControl& browser) {
     return !browser.HasView() || !webkit_web_view_is_loading(browser.View());
   });
 }
@@ -163,11 +163,11 @@ bool NoPageLoading(velnor::TfrmMyBrowser& window) {
 // which time the same moment in the bare engine program.
 void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
   struct Progress {
-    std::set<const velnor::TWebBrowser*> loaded;
+    std::set<const velnor::BrowserControl*> loaded;
     bool reported = false;
   };
   auto progress = std::make_shared<Progress>();
-  std::vector<velnor::TWebBrowser*> browsers;
+  std::vector<velnor::BrowserControl*> browsers;
   // A tab that has not started to load (a blank home page waiting to be
   // shown) has nothing to load.
   for (int i = 0; i < window.Tabs().Count(); ++i)
@@ -180,12 +180,12 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
     std::printf("COMPLETE\n");
     std::fflush(stdout);
   };
-  for (velnor::TWebBrowser* browser : browsers) {
+  for (velnor::BrowserControl* browser : browsers) {
     // A page may have loaded already (the home page, while the window was made).
     if (!browser->Busy() && browser->Document()) progress->loaded.insert(browser);
     // Raised whenever a load of the page ends, before its title is asked for.
     browser->OnDownloadComplete.connect(sigc::track_obj(
-        [progress, check](velnor::TWebBrowser& sender) {
+        [progress, check](velnor::BrowserControl& sender) {
           if (webkit_web_view_is_loading(sender.View())) return;  // a load that gave way to another
           progress->loaded.insert(&sender);
           check();

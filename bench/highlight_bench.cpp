@@ -30,10 +30,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/application.h"
-#include "platform/gobject_ref.h"
+#include "platform/process/application.h"
+#include "platform/base/gobject_ref.h"
 #include "webbrowser/highlight.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace {
 
@@ -170,10 +170,10 @@ class Bench {
     page_uri_ = uri.get();
     window_.set_title("highlight benchmark");
     window_.set_default_size(958, 749);
-    browser_ = Gtk::make_managed<velnor::TWebBrowser>();
+    browser_ = Gtk::make_managed<velnor::BrowserControl>();
     window_.add(*browser_);
     window_.show_all();
-    browser_->OnDocumentComplete.connect([this](velnor::TWebBrowser& sender, const void* which, const std::string&) {
+    browser_->OnDocumentComplete.connect([this](velnor::BrowserControl& sender, const void* which, const std::string&) {
       if (which == sender.Application()) ++completes_;
     });
   }
@@ -234,7 +234,7 @@ class Bench {
 
  private:
   Gtk::Window window_;
-  velnor::TWebBrowser* browser_ = nullptr;  // owned by the window
+  velnor::BrowserControl* browser_ = nullptr;  // owned by the window
   std::string page_uri_;
   int completes_ = 0;
   int loads_ = 0;

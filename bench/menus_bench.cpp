@@ -38,11 +38,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/favorites_folder.h"
-#include "platform/history_store.h"
-#include "platform/product.h"
-#include "platform/shortcut_files.h"
+#include "platform/process/application.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/profile/history_store.h"
+#include "platform/process/product.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 
 namespace {
 

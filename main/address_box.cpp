@@ -2,7 +2,7 @@
 // address, typing makes it the user's until the edit ends, and Escape gives
 // the page's address back.
 #include "main/main_window.h"
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 
 namespace velnor {
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <system_error>
 
-#include "platform/favorites_folder.h"
-#include "platform/guard.h"
-#include "platform/history_store.h"
-#include "platform/shortcut_files.h"
-#include "platform/utf8_text.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/base/guard.h"
+#include "platform/profile/history_store.h"
+#include "platform/shell_namespace/shortcut_files.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor {
 

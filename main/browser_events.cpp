@@ -7,8 +7,8 @@
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "webbrowser/downloads_window.h"
-#include "platform/guard.h"
-#include "platform/product.h"
+#include "platform/base/guard.h"
+#include "platform/process/product.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor {
@@ -27,7 +27,7 @@ HRESULT TEventObject::Invoke(DISPID member, std::uint16_t, void*, void*) {
   return S_OK;
 }
 
-void TfrmMyBrowser::InstallMouseOverSink(TWebBrowser& browser) {
+void TfrmMyBrowser::InstallMouseOverSink(BrowserControl& browser) {
   RefPtr<TDocument> document = browser.Document();
   if (!document) return;
   document->SetOnMouseOver(MakeRef<TEventObject>(*this, &TfrmMyBrowser::DocumentMouseOver));
@@ -62,10 +62,10 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
   browser.SetZoomRule([this](const std::string& address) { return ZoomForAddress(address); });
   browser.SetPrintChoices(print_choices_);
-  browser.OnOpenInNewTab.connect([this](TWebBrowser& sender, const std::string& uri, bool to_front) {
+  browser.OnOpenInNewTab.connect([this](BrowserControl& sender, const std::string& uri, bool to_front) {
     DiscardFailures([&] { OpenLinkInNewTab(sender, uri, to_front); });
   });
-  browser.OnDownloadStarted.connect([this](TWebBrowser& sender, WebKitDownload* download) {
+  browser.OnDownloadStarted.connect([this](BrowserControl& sender, WebKitDownload* download) {
     DiscardFailures([&] {
       Downloads().Add(download);
       Downloads().ShowOver(this);
@@ -73,7 +73,7 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
     });
   });
   browser.OnFullScreenChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::PageFullScreenChange));
-  browser.OnZoomRequest.connect([this](TWebBrowser& sender, int steps) {
+  browser.OnZoomRequest.connect([this](BrowserControl& sender, int steps) {
     if (auto* tab = dynamic_cast<TWebbrowser*>(&sender)) Zoom(*tab, steps);
   });
 }
@@ -94,7 +94,7 @@ void TfrmMyBrowser::SetStopOf(TWebbrowser& browser, bool can_stop) {
   if (IsFront(browser)) BtnStopNav.Tag = can_stop ? 0 : 1;
 }
 
-void TfrmMyBrowser::WebBrowser1TitleChange(TWebBrowser& sender, const std::string& title) {
+void TfrmMyBrowser::WebBrowser1TitleChange(BrowserControl& sender, const std::string& title) {
   DiscardFailures([&] {
     auto* browser = dynamic_cast<TWebbrowser*>(&sender);
     if (!browser) return;
@@ -109,13 +109,13 @@ void TfrmMyBrowser::WebBrowser1TitleChange(TWebBrowser& sender, const std::strin
   });
 }
 
-void TfrmMyBrowser::WebBrowser1StatusTextChange(TWebBrowser& sender, const std::string& text) {
+void TfrmMyBrowser::WebBrowser1StatusTextChange(BrowserControl& sender, const std::string& text) {
   DiscardFailures([&] {
     if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStatusOf(*browser, text);
   });
 }
 
-void TfrmMyBrowser::WebBrowser1CommandStateChange(TWebBrowser& sender, int command, bool enabled) {
+void TfrmMyBrowser::WebBrowser1CommandStateChange(BrowserControl& sender, int command, bool enabled) {
   DiscardFailures([&] {
     auto* browser = dynamic_cast<TWebbrowser*>(&sender);
     if (!browser) return;
@@ -129,7 +129,7 @@ void TfrmMyBrowser::WebBrowser1CommandStateChange(TWebBrowser& sender, int comma
   });
 }
 
-void TfrmMyBrowser::WebBrowser1DownloadComplete(TWebBrowser& sender) {
+void TfrmMyBrowser::WebBrowser1DownloadComplete(BrowserControl& sender) {
   DiscardFailures([&] {
     // The styles the page loaded with are reset on the page that loaded.
     WBSetBorder(&sender, kBorderDefault);
@@ -147,13 +147,13 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(TWebBrowser& sender) {
   });
 }
 
-void TfrmMyBrowser::WebBrowser1BeforeNavigate2(TWebBrowser& sender, const void*, const std::string&, bool&) {
+void TfrmMyBrowser::WebBrowser1BeforeNavigate2(BrowserControl& sender, const void*, const std::string&, bool&) {
   DiscardFailures([&] {
     if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStopOf(*browser, true);
   });
 }
 
-void TfrmMyBrowser::WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string&) {
+void TfrmMyBrowser::WebBrowser1DocumentComplete(BrowserControl& sender, const void* browser, const std::string&) {
   DiscardFailures([&] {
     auto* tab_browser = dynamic_cast<TWebbrowser*>(&sender);
     if (tab_browser && browser == sender.Application()) {
@@ -168,14 +168,14 @@ void TfrmMyBrowser::WebBrowser1DocumentComplete(TWebBrowser& sender, const void*
   });
 }
 
-void TfrmMyBrowser::WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address) {
+void TfrmMyBrowser::WebBrowser1AddressChange(BrowserControl& sender, const std::string& address) {
   DiscardFailures([&] {
     if (IsFront(sender)) SetAddressText(address);
     SessionChanged();
   });
 }
 
-void TfrmMyBrowser::CloseTabMadeForADownload(TWebBrowser& sender) {
+void TfrmMyBrowser::CloseTabMadeForADownload(BrowserControl& sender) {
   auto* browser = dynamic_cast<TWebbrowser*>(&sender);
   if (!browser || !browser->FOpenedForPage || browser->HasShownAPage()) return;
   // Once the engine is out of the signal that told of the download.
@@ -191,7 +191,7 @@ void TfrmMyBrowser::CloseTabMadeForADownload(TWebBrowser& sender) {
       *this));
 }
 
-void TfrmMyBrowser::WebBrowser1NewWindow2(TWebBrowser&, TWebBrowser*& new_browser, bool&) {
+void TfrmMyBrowser::WebBrowser1NewWindow2(BrowserControl&, BrowserControl*& new_browser, bool&) {
   DiscardFailures([&] {
     CurrentDocument.reset();
     TTabSheet* sheet = OpenTab("", "");

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/gobject_ref.h"
-#include "platform/product.h"
-#include "platform/product_settings.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/process/product.h"
+#include "platform/process/product_settings.h"
 
 namespace velnor {
 namespace {

@@ -2,8 +2,8 @@
 // question first, and only the person's answer closes it. What was typed on
 // a page is never thrown away without that question.
 #include "main/main_window.h"
-#include "platform/application.h"
-#include "platform/guard.h"
+#include "platform/process/application.h"
+#include "platform/base/guard.h"
 
 namespace velnor {
 

@@ -2,8 +2,8 @@
 // the browser (demonstration page, program folder).
 #include "about/about_box.h"
 #include "main/main_window.h"
-#include "platform/application.h"
-#include "platform/guard.h"
+#include "platform/process/application.h"
+#include "platform/base/guard.h"
 #include "system/shell_open.h"
 #include "webbrowser/highlight.h"
 #include "webbrowser/wb_funcs.h"
@@ -15,7 +15,7 @@ namespace {
 // Runs command `id` of the browser group on the document's command target.
 // Reading the browser's document may fail and is let through; the command
 // target and the command itself are allowed to fail quietly.
-void ExecBrowserGroupCommand(TWebBrowser* browser, unsigned id) {
+void ExecBrowserGroupCommand(BrowserControl* browser, unsigned id) {
   if (!browser) throw std::runtime_error("没有可用的网页浏览器");
   if (!browser->Document()) return;
   WBExecBrowserCommand(browser, id);
@@ -23,10 +23,10 @@ void ExecBrowserGroupCommand(TWebBrowser* browser, unsigned id) {
 
 }  // namespace
 
-void ExecFind(TWebBrowser* browser) { ExecBrowserGroupCommand(browser, kBrowserCommandFind); }
-void ExecViewSource(TWebBrowser* browser) { ExecBrowserGroupCommand(browser, kBrowserCommandViewSource); }
+void ExecFind(BrowserControl* browser) { ExecBrowserGroupCommand(browser, kBrowserCommandFind); }
+void ExecViewSource(BrowserControl* browser) { ExecBrowserGroupCommand(browser, kBrowserCommandViewSource); }
 
-void TfrmMyBrowser::EnableIfDocument(TWebBrowser* browser, Gtk::MenuItem& item) {
+void TfrmMyBrowser::EnableIfDocument(BrowserControl* browser, Gtk::MenuItem& item) {
   DiscardFailures([&] { item.set_sensitive(browser && browser->Document()); });
 }
 

@@ -4,7 +4,7 @@
 #include <glibmm/main.h>
 
 #include "main/main_window.h"
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 
 namespace velnor {
 
@@ -19,7 +19,7 @@ void TfrmMyBrowser::WatchFullScreen() {
   PageControl.signal_page_removed().connect([check](Gtk::Widget*, guint) { check(); });
 }
 
-void TfrmMyBrowser::PageFullScreenChange(TWebBrowser& sender, bool entering) {
+void TfrmMyBrowser::PageFullScreenChange(BrowserControl& sender, bool entering) {
   DiscardFailures([&] {
     auto* page = dynamic_cast<TWebbrowser*>(&sender);
     if (!entering) {
@@ -29,9 +29,9 @@ void TfrmMyBrowser::PageFullScreenChange(TWebBrowser& sender, bool entering) {
     // Only the page in front may take the window; any other is told no once
     // the engine is done with its request.
     if (!page || !SheetOf(*page) || !IsFront(*page)) {
-      WeakRef<TWebBrowser> refused(&sender);
+      WeakRef<BrowserControl> refused(&sender);
       Glib::signal_idle().connect_once([refused] {
-        if (TWebBrowser* browser = refused.get()) browser->LeaveFullScreen();
+        if (BrowserControl* browser = refused.get()) browser->LeaveFullScreen();
       });
       return;
     }

@@ -8,7 +8,7 @@
 #include "main/browser_text.h"
 #include "main/key_bindings.h"
 #include "main/main_window.h"
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 #include "webbrowser/downloads_window.h"
 #include "webbrowser/process_sharing.h"
 #include "webbrowser/wb_funcs.h"
@@ -55,7 +55,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
   TWebbrowser* front = CurrentBrowser();
   const int count = PageTabs.Count();
   switch (bound.command) {
-    case KeyCommand::kNewTab: OpenNewTab(TWebBrowser::HomeAddress(), true); break;
+    case KeyCommand::kNewTab: OpenNewTab(BrowserControl::HomeAddress(), true); break;
     case KeyCommand::kCloseTab:
       if (TTabSheet* sheet = PageTabs.Active()) CloseTab(*sheet);
       break;
@@ -127,7 +127,7 @@ TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_addr
   return sheet;
 }
 
-void TfrmMyBrowser::OpenLinkInNewTab(TWebBrowser& sender, const std::string& uri, bool to_front) {
+void TfrmMyBrowser::OpenLinkInNewTab(BrowserControl& sender, const std::string& uri, bool to_front) {
   TTabSheet* from = SheetOf(sender);
   TTabSheet* sheet = AddTab(from ? PageTabs.IndexOf(from) : PageTabs.ActiveIndex(), uri, uri);
   if (!sheet) return;

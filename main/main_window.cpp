@@ -12,13 +12,13 @@
 #include "main/session_keeper.h"
 #include "webbrowser/downloads_window.h"
 #include "webbrowser/page_text.h"
-#include "platform/application.h"
-#include "platform/browser_settings.h"
-#include "platform/fpu.h"
-#include "platform/guard.h"
-#include "platform/history_store.h"
-#include "platform/product.h"
-#include "platform/registry.h"
+#include "platform/process/application.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/process/fpu.h"
+#include "platform/base/guard.h"
+#include "platform/profile/history_store.h"
+#include "platform/process/product.h"
+#include "platform/registry/registry.h"
 #include "shell/menu_caption.h"
 #include "system/bitmap_resources.h"
 #include "system/mute_web_sound.h"
@@ -325,7 +325,7 @@ void TfrmMyBrowser::FormCreate() {
     // The first page starts loading before the menus are built. A blank one
     // behind tabs that are about to open costs nothing until it is shown.
     FActiveBrowser = WebBrowser1;
-    home_waits_ = tabs_follow_ && TWebBrowser::HomeAddress() == "about:blank";
+    home_waits_ = tabs_follow_ && BrowserControl::HomeAddress() == "about:blank";
     if (!home_waits_) WebBrowser1->GoHome();
     if (auto store = platform::HistoryStore::Default()) {
       // A damaged store was moved aside when it opened: that is said once, here.

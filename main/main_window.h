@@ -29,14 +29,14 @@
 #include "main/key_bindings.h"
 #include "main/tab_strip.h"
 #include "main/zoom.h"
-#include "platform/lifetime.h"
-#include "platform/processors.h"
-#include "platform/ref_counted.h"
-#include "platform/session_file.h"
+#include "platform/base/lifetime.h"
+#include "platform/process/processors.h"
+#include "platform/base/ref_counted.h"
+#include "platform/profile/session_file.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
 #include "webbrowser/document.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
@@ -44,7 +44,7 @@ class TfrmMyBrowser;
 
 // The browser of one tab: the control plus what the tab remembers of it, so
 // that the window can show it again whenever the tab comes to the front.
-class TWebbrowser : public TWebBrowser {
+class TWebbrowser : public BrowserControl {
  public:
   explicit TWebbrowser(TfrmMyBrowser& owner);
   bool FCanGoForward = false;
@@ -195,7 +195,7 @@ class TfrmMyBrowser : public Gtk::Window {
   // The rectangle of a tab in the tab strip's coordinates.
   Gdk::Rectangle TabRect(int tab_index) { return PageTabs.TabRect(tab_index); }
   // The tab of `browser`, or null.
-  TTabSheet* SheetOf(const TWebBrowser& browser);
+  TTabSheet* SheetOf(const BrowserControl& browser);
 
   // --- navigation ---
   void GoToAddress();
@@ -211,17 +211,17 @@ class TfrmMyBrowser : public Gtk::Window {
   void FavoriteUrlSelected(Gtk::Widget* sender, const std::string& url);
 
   // --- browser events ---
-  void WebBrowser1TitleChange(TWebBrowser& sender, const std::string& title);
-  void WebBrowser1StatusTextChange(TWebBrowser& sender, const std::string& text);
-  void WebBrowser1CommandStateChange(TWebBrowser& sender, int command, bool enabled);
-  void WebBrowser1DownloadComplete(TWebBrowser& sender);
-  void WebBrowser1BeforeNavigate2(TWebBrowser& sender, const void* browser, const std::string& url, bool& cancel);
-  void WebBrowser1DocumentComplete(TWebBrowser& sender, const void* browser, const std::string& url);
-  void WebBrowser1NewWindow2(TWebBrowser& sender, TWebBrowser*& new_browser, bool& cancel);
-  void WebBrowser1AddressChange(TWebBrowser& sender, const std::string& address);
+  void WebBrowser1TitleChange(BrowserControl& sender, const std::string& title);
+  void WebBrowser1StatusTextChange(BrowserControl& sender, const std::string& text);
+  void WebBrowser1CommandStateChange(BrowserControl& sender, int command, bool enabled);
+  void WebBrowser1DownloadComplete(BrowserControl& sender);
+  void WebBrowser1BeforeNavigate2(BrowserControl& sender, const void* browser, const std::string& url, bool& cancel);
+  void WebBrowser1DocumentComplete(BrowserControl& sender, const void* browser, const std::string& url);
+  void WebBrowser1NewWindow2(BrowserControl& sender, BrowserControl*& new_browser, bool& cancel);
+  void WebBrowser1AddressChange(BrowserControl& sender, const std::string& address);
   // A tab made to show one page whose page turned out a download goes: no
   // empty tab is left behind.
-  void CloseTabMadeForADownload(TWebBrowser& sender);
+  void CloseTabMadeForADownload(BrowserControl& sender);
   void DocumentMouseOver();
 
   // --- keys and activation ---
@@ -235,7 +235,7 @@ class TfrmMyBrowser : public Gtk::Window {
   void ShowTab(int index);
   // A link opened in a new tab: right after the tab of `sender`, behind it
   // unless `to_front`; the address box and the focus stay where they are.
-  void OpenLinkInNewTab(TWebBrowser& sender, const std::string& uri, bool to_front);
+  void OpenLinkInNewTab(BrowserControl& sender, const std::string& uri, bool to_front);
   // A new tab after the one in front, in front, loading `address`.
   TTabSheet* OpenNewTab(const std::string& address, bool focus_address);
   // The addresses of closed tabs, the last closed last.
@@ -265,7 +265,7 @@ class TfrmMyBrowser : public Gtk::Window {
   void N9Click();
   void C1Click();
   void InternetOptions1Click();
-  void EnableIfDocument(TWebBrowser* browser, Gtk::MenuItem& item);
+  void EnableIfDocument(BrowserControl* browser, Gtk::MenuItem& item);
   void btnSearchAndHighlightClick();
   bool edSearchAndHighlightKeyDown(guint keyval);
   void MnExitClick();
@@ -339,13 +339,13 @@ class TfrmMyBrowser : public Gtk::Window {
   void BindToolBarMenu();
   void ApplyStyle();
   void ConnectBrowser(TWebbrowser& browser);
-  void InstallMouseOverSink(TWebBrowser& browser);
+  void InstallMouseOverSink(BrowserControl& browser);
   // Shows what the tab in front remembers: its captions, address, buttons
   // and status; the browser references follow it. The address replaces an
   // edit in the box only when `end_address_edit`.
   void ShowFrontTab(bool end_address_edit = false);
   // `browser` is the browser of the tab in front.
-  bool IsFront(const TWebBrowser& browser) { return CurrentBrowser() == &browser; }
+  bool IsFront(const BrowserControl& browser) { return CurrentBrowser() == &browser; }
   void SetStatusOf(TWebbrowser& browser, const std::string& text);
   void SetStopOf(TWebbrowser& browser, bool can_stop);
   void ActivatePage(int index) { PageTabs.Activate(index); }
@@ -371,7 +371,7 @@ class TfrmMyBrowser : public Gtk::Window {
   void GoToServiceAddress(std::string_view address);
   void LoadInCurrentBrowser(const std::string& url);
 
-  void PageFullScreenChange(TWebBrowser& sender, bool entering);
+  void PageFullScreenChange(BrowserControl& sender, bool entering);
   // Hides the strips and makes the window full screen, or brings them back.
   void ShowPageFullScreen(bool on);
   // The page shown full screen must be the one in front, in its tab.
@@ -422,7 +422,7 @@ extern TfrmMyBrowser* frmMyBrowser;
 void LoadTypedUrls(const std::function<void(const std::string&)>& append);
 
 // Browser commands run through the document's command target.
-void ExecFind(TWebBrowser* browser);
-void ExecViewSource(TWebBrowser* browser);
+void ExecFind(BrowserControl* browser);
+void ExecViewSource(BrowserControl* browser);
 
 }  // namespace velnor

@@ -3,8 +3,8 @@
 
 #include "main/main_window.h"
 #include "webbrowser/downloads_window.h"
-#include "platform/guard.h"
-#include "platform/product_settings.h"
+#include "platform/base/guard.h"
+#include "platform/process/product_settings.h"
 
 namespace velnor {
 namespace {

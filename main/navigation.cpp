@@ -1,11 +1,11 @@
 // The address box, the navigation buttons and the menus that go somewhere.
 #include "main/browser_text.h"
 #include "main/main_window.h"
-#include "platform/browser_settings.h"
-#include "platform/file_errors.h"
-#include "platform/guard.h"
-#include "platform/product_settings.h"
-#include "platform/registry.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/base/file_errors.h"
+#include "platform/base/guard.h"
+#include "platform/process/product_settings.h"
+#include "platform/registry/registry.h"
 #include "system/bitmap_resources.h"
 #include "webbrowser/wb_funcs.h"
 

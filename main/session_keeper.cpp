@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "main/main_window.h"
-#include "platform/guard.h"
-#include "platform/paths.h"
+#include "platform/base/guard.h"
+#include "platform/profile/paths.h"
 
 namespace velnor {
 
@@ -140,7 +140,7 @@ SessionTabs TfrmMyBrowser::SessionTabsNow() {
     if (!browser) continue;
     if (i == PageTabs.ActiveIndex()) tabs.front = static_cast<int>(tabs.addresses.size());
     // A home page that waits to be shown is the page of its tab all the same.
-    tabs.addresses.push_back(home_waits_ && browser == WebBrowser1 ? TWebBrowser::HomeAddress()
+    tabs.addresses.push_back(home_waits_ && browser == WebBrowser1 ? BrowserControl::HomeAddress()
                                                                     : browser->DisplayAddress());
   }
   return tabs;

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/session_file.h"
-#include "platform/throttled_task.h"
+#include "platform/profile/session_file.h"
+#include "platform/base/throttled_task.h"
 
 namespace velnor {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "main/main_window.h"
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 
 namespace velnor {
 namespace {

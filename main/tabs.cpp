@@ -9,8 +9,8 @@
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
-#include "platform/guard.h"
-#include "platform/product.h"
+#include "platform/base/guard.h"
+#include "platform/process/product.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor {
@@ -69,7 +69,7 @@ TWebbrowser* TfrmMyBrowser::CurrentBrowser() {
   return browser;
 }
 
-TTabSheet* TfrmMyBrowser::SheetOf(const TWebBrowser& browser) {
+TTabSheet* TfrmMyBrowser::SheetOf(const BrowserControl& browser) {
   for (int i = 0; i < PageTabs.Count(); ++i)
     if (TTabSheet* sheet = PageTabs.At(i); sheet && sheet->Browser() == &browser) return sheet;
   return nullptr;

@@ -6,15 +6,15 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/application.h"
-#include "platform/desktop_folder.h"
-#include "platform/favorites_dialogs.h"
-#include "platform/guard.h"
-#include "platform/product.h"
-#include "platform/registry.h"
-#include "platform/shell_info.h"
+#include "platform/process/application.h"
+#include "platform/shell_namespace/desktop_folder.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/base/guard.h"
+#include "platform/process/product.h"
+#include "platform/registry/registry.h"
+#include "platform/shell_namespace/shell_info.h"
 #include "shell/menu_caption.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
@@ -216,14 +216,14 @@ void TFavoritesMenu::ItemClick(TShellMenuItem& sender) {
   // Nothing of this menu is touched after the handler: it may rebuild it.
   if (OnURLSelected) {
     OnURLSelected(&sender, url);
-  } else if (TWebBrowser* browser = Webbrowser.get()) {
+  } else if (BrowserControl* browser = Webbrowser.get()) {
     browser->Navigate(url);
   }
 }
 
 void TFavoritesMenu::AddFavoritesClick() {
   DiscardFailures([this] {
-    TWebBrowser* browser = Webbrowser.get();
+    BrowserControl* browser = Webbrowser.get();
     if (!browser) return;
     const std::string title = CurrentPageTitle;
     const std::string url = browser->LocationURL();

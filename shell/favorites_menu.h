@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/lifetime.h"
-#include "platform/ref_counted.h"
+#include "platform/base/lifetime.h"
+#include "platform/base/ref_counted.h"
 #include "shell/shell_menu_items.h"
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 namespace platform {
 class AddFavoriteDialog;
 class OrganizeFavoritesDialog;
@@ -75,7 +75,7 @@ class TFavoritesMenu {
   // The browser whose page the add command adds, and where entries load
   // when OnURLSelected is not set. Never dangles: it reads null once the
   // browser is gone.
-  WeakRef<TWebBrowser> Webbrowser;
+  WeakRef<BrowserControl> Webbrowser;
   TLocalization Localization;
   TOptions Options;
   // Captions longer than this many bytes (counted as GB18030: two for a

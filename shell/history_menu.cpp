@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "platform/desktop_folder.h"
-#include "platform/guard.h"
-#include "platform/history_store.h"
-#include "platform/shell_info.h"
+#include "platform/shell_namespace/desktop_folder.h"
+#include "platform/base/guard.h"
+#include "platform/profile/history_store.h"
+#include "platform/shell_namespace/shell_info.h"
 
 namespace velnor {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/lifetime.h"
-#include "platform/ref_counted.h"
+#include "platform/base/lifetime.h"
+#include "platform/base/ref_counted.h"
 #include "shell/shell_menu_items.h"
 
 namespace velnor {

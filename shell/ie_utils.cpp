@@ -1,7 +1,7 @@
 #include "shell/ie_utils.h"
 
-#include "platform/shell_info.h"
-#include "platform/shortcut_files.h"
+#include "platform/shell_namespace/shell_info.h"
+#include "platform/shell_namespace/shortcut_files.h"
 
 namespace velnor {
 

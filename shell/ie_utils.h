@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/item_id_list.h"
-#include "platform/shell_folder.h"
+#include "platform/shell_namespace/item_id_list.h"
+#include "platform/shell_namespace/shell_folder.h"
 
 namespace velnor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/shell_info.h"
+#include "platform/shell_namespace/shell_info.h"
 
 namespace velnor {
 

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gobject_ref.h"
-#include "platform/shell_info.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/shell_namespace/shell_info.h"
 #include "shell/ie_utils.h"
 
 namespace velnor {

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/gobject_ref.h"
-#include "platform/guard.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/base/guard.h"
 
 // Accessor of the bundle that glib-compile-resources generates. Naming it here
 // also pulls the bundle's object out of the static library into the program.

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace velnor {
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/guard.h"
-#include "platform/paths.h"
-#include "platform/product_settings.h"
+#include "platform/process/graphics.h"
+#include "platform/base/guard.h"
+#include "platform/profile/paths.h"
+#include "platform/process/product_settings.h"
 
 namespace velnor {
 namespace {

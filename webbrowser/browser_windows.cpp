@@ -11,16 +11,16 @@
 #include <set>
 #include <string_view>
 
-#include "platform/gobject_ref.h"
-#include "platform/utf8_text.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/base/utf8_text.h"
 #include "webbrowser/find_dialog.h"
 #include "webbrowser/options_dialog.h"
 #include "webbrowser/source_window.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
-BrowserWindows::BrowserWindows(TWebBrowser& browser) : browser_(browser) {}
+BrowserWindows::BrowserWindows(BrowserControl& browser) : browser_(browser) {}
 BrowserWindows::~BrowserWindows() = default;
 
 void BrowserWindows::ShowFind() {

@@ -12,14 +12,14 @@ class Window;
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 class FindDialog;
 class SourceWindow;
 class OptionsDialog;
 
 class BrowserWindows {
  public:
-  explicit BrowserWindows(TWebBrowser& browser);
+  explicit BrowserWindows(BrowserControl& browser);
   ~BrowserWindows();
   BrowserWindows(const BrowserWindows&) = delete;
   BrowserWindows& operator=(const BrowserWindows&) = delete;
@@ -34,7 +34,7 @@ class BrowserWindows {
   OptionsDialog* Options() const { return options_.get(); }
 
  private:
-  TWebBrowser& browser_;
+  BrowserControl& browser_;
   std::unique_ptr<FindDialog> find_;
   std::unique_ptr<SourceWindow> source_;
   std::unique_ptr<OptionsDialog> options_;

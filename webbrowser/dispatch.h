@@ -3,7 +3,7 @@
 // window: one numbered entry point, and "not implemented" for the rest.
 #include <cstdint>
 
-#include "platform/ref_counted.h"
+#include "platform/base/ref_counted.h"
 
 namespace velnor {
 

@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "webbrowser/page_scripts.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
@@ -14,22 +14,22 @@ std::optional<std::string> THTMLElement::getAttribute(const std::string& name) c
 }
 
 void THTMLWindow::focus() {
-  if (TWebBrowser* browser = document_.Browser()) browser->FocusPage();
+  if (BrowserControl* browser = document_.Browser()) browser->FocusPage();
 }
 
 std::optional<THTMLEventObj> THTMLWindow::event() const { return document_.current_event_; }
 
-TDocument::TDocument(TWebBrowser& browser) : browser_(&browser) {}
+TDocument::TDocument(BrowserControl& browser) : browser_(&browser) {}
 
-TWebBrowser* TDocument::Browser() const { return browser_.get(); }
+BrowserControl* TDocument::Browser() const { return browser_.get(); }
 
 bool TDocument::IsCurrent() const {
-  TWebBrowser* browser = browser_.get();
+  BrowserControl* browser = browser_.get();
   return browser && browser->Document().get() == this;
 }
 
 void TDocument::SetBodyStyle(const std::string& property, const std::string& value) {
-  TWebBrowser* browser = browser_.get();
+  BrowserControl* browser = browser_.get();
   if (!browser) return;
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
@@ -42,21 +42,21 @@ namespace {
 
 class BrowserCommandTarget final : public IOleCommandTarget {
  public:
-  explicit BrowserCommandTarget(TWebBrowser& browser) : browser_(&browser) {}
+  explicit BrowserCommandTarget(BrowserControl& browser) : browser_(&browser) {}
   HRESULT Exec(const GUID& group, unsigned id, unsigned /*option*/) override {
-    TWebBrowser* browser = browser_.get();
+    BrowserControl* browser = browser_.get();
     if (!browser || !(group == CGID_IWebBrowser)) return E_NOTIMPL;
     return browser->ExecBrowserCommand(id);
   }
 
  private:
-  WeakRef<TWebBrowser> browser_;
+  WeakRef<BrowserControl> browser_;
 };
 
 }  // namespace
 
 RefPtr<IOleCommandTarget> TDocument::QueryCommandTarget() {
-  TWebBrowser* browser = browser_.get();
+  BrowserControl* browser = browser_.get();
   if (!browser) return nullptr;
   return MakeRef<BrowserCommandTarget>(*browser);
 }

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/lifetime.h"
-#include "platform/ref_counted.h"
+#include "platform/base/lifetime.h"
+#include "platform/base/ref_counted.h"
 #include "webbrowser/dispatch.h"
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 
 // What the document knows about the element an event came from.
 struct THTMLElement {
@@ -70,11 +70,11 @@ class IOleCommandTarget : public RefCounted {
 
 class TDocument : public RefCounted {
  public:
-  explicit TDocument(TWebBrowser& browser);
+  explicit TDocument(BrowserControl& browser);
 
   // The browser this document belongs to, while it is that browser's current
   // document; null afterwards.
-  TWebBrowser* Browser() const;
+  BrowserControl* Browser() const;
   bool IsCurrent() const;
 
   // Inline style of the body (when the page has a body), e.g.
@@ -99,7 +99,7 @@ class TDocument : public RefCounted {
 
  private:
   friend class THTMLWindow;
-  WeakRef<TWebBrowser> browser_;
+  WeakRef<BrowserControl> browser_;
   RefPtr<IDispatch> onmouseover_;
   std::optional<THTMLEventObj> current_event_;
 };

@@ -10,20 +10,20 @@
 #include <cstdint>
 #include <system_error>
 
-#include "platform/file_errors.h"
-#include "platform/gobject_ref.h"
-#include "platform/guard.h"
-#include "platform/paths.h"
-#include "platform/safe_file_name.h"
+#include "platform/base/file_errors.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/base/guard.h"
+#include "platform/profile/paths.h"
+#include "platform/base/safe_file_name.h"
 #include "webbrowser/network_message.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 namespace {
 
-TWebBrowser* BrowserOf(WebKitDownload* download) {
+BrowserControl* BrowserOf(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
-  return view ? TWebBrowser::FromView(view) : nullptr;
+  return view ? BrowserControl::FromView(view) : nullptr;
 }
 
 // Whether a download's outcome has been told, so that a later signal does
@@ -33,7 +33,7 @@ constexpr const char* kToldKey = "velnor-download-told";
 bool Told(WebKitDownload* download) { return g_object_get_data(G_OBJECT(download), kToldKey) != nullptr; }
 
 void Tell(WebKitDownload* download, const std::string& text) {
-  if (TWebBrowser* browser = BrowserOf(download)) browser->ShowStatus(text);
+  if (BrowserControl* browser = BrowserOf(download)) browser->ShowStatus(text);
 }
 
 // Tells the outcome once; anything after it is not said.
@@ -122,7 +122,7 @@ void Started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "failed", G_CALLBACK(Failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(Finished), nullptr);
   // One download per user gesture: a page cannot start them in a loop.
-  TWebBrowser* browser = BrowserOf(download);
+  BrowserControl* browser = BrowserOf(download);
   if (browser && !browser->TakeDownloadAllowance()) {
     TellOutcome(download, "已阻止此网页下载另一个文件：请先点击网页");
     webkit_download_cancel(download);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/graphics.h"
-#include "platform/guard.h"
+#include "platform/process/graphics.h"
+#include "platform/base/guard.h"
 #include "webbrowser/downloads.h"
 
 namespace velnor {

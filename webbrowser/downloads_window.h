@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 
 namespace velnor {
 

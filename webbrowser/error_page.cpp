@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/gobject_ref.h"
-#include "platform/utf8_text.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor {
 

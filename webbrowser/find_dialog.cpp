@@ -1,11 +1,11 @@
 #include "webbrowser/find_dialog.h"
 
 #include "webbrowser/browser_windows.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
-FindDialog::FindDialog(TWebBrowser& browser) : browser_(browser) {
+FindDialog::FindDialog(BrowserControl& browser) : browser_(browser) {
   set_title("查找");
   set_resizable(false);
   set_border_width(10);

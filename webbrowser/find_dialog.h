@@ -10,15 +10,15 @@
 #include <gtkmm/window.h>
 #include <webkit2/webkit2.h>
 
-#include "platform/lifetime.h"
+#include "platform/base/lifetime.h"
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 
 class FindDialog : public Gtk::Window {
  public:
-  explicit FindDialog(TWebBrowser& browser);
+  explicit FindDialog(BrowserControl& browser);
   ~FindDialog() override;
 
   void Open();
@@ -35,7 +35,7 @@ class FindDialog : public Gtk::Window {
   static void Counted(WebKitFindController*, guint count, FindDialog* self);
   WebKitFindController* Controller();
 
-  TWebBrowser& browser_;
+  BrowserControl& browser_;
   Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::Box line_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Box options_{Gtk::ORIENTATION_HORIZONTAL, 12};

@@ -1,12 +1,12 @@
 #include "webbrowser/highlight.h"
 
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 #include "webbrowser/page_scripts.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
-void WBSearchAndHighlight(TWebBrowser* browser, const std::string& text, std::function<void(int marks)> done) {
+void WBSearchAndHighlight(BrowserControl* browser, const std::string& text, std::function<void(int marks)> done) {
   bool started = false;
   DiscardFailures([&] {
     if (!browser || browser->Busy() || !browser->Document()) return;

@@ -1,13 +1,13 @@
 #include "webbrowser/options_dialog.h"
 
-#include "platform/browser_settings.h"
-#include "platform/gobject_ref.h"
-#include "platform/history_store.h"
-#include "webbrowser/web_browser.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/profile/history_store.h"
+#include "webbrowser/browser_control.h"
 #include "webbrowser/web_context.h"
 
 namespace velnor {
-OptionsDialog::OptionsDialog(TWebBrowser& browser) : browser_(browser) {
+OptionsDialog::OptionsDialog(BrowserControl& browser) : browser_(browser) {
   set_title("Internet 选项");
   set_modal(true);
   set_resizable(false);

@@ -17,15 +17,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/lifetime.h"
+#include "platform/base/lifetime.h"
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 
 class OptionsDialog : public Gtk::Dialog {
  public:
-  explicit OptionsDialog(TWebBrowser& browser);
+  explicit OptionsDialog(BrowserControl& browser);
 
   // Reads the settings into the fields and shows the dialog.
   void Open();
@@ -46,7 +46,7 @@ class OptionsDialog : public Gtk::Dialog {
   void Tell(const std::string& message, bool error);
   void ClearSiteData();
 
-  TWebBrowser& browser_;
+  BrowserControl& browser_;
   Gtk::Frame home_frame_{"主页"};
   Gtk::Grid home_grid_;
   Gtk::Label home_label_{"地址(_R):", true};

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 
 namespace velnor {
 

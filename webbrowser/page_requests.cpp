@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/guard.h"
+#include "platform/base/guard.h"
 #include "webbrowser/page_text.h"
 
 namespace velnor {

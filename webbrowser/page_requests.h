@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 
 namespace velnor {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Functions the browser runs in pages (TWebBrowser::RunPageFunction). They
+// Functions the browser runs in pages (BrowserControl::RunPageFunction). They
 // run in the browser's own script world, so the page's scripts can neither
 // see them nor change what they keep there, and every value reaches them as
 // an argument. The page observer is the web process extension's

@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "platform/gobject_ref.h"
-#include "platform/utf8_text.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor {
 

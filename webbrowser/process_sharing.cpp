@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
@@ -28,7 +28,7 @@ std::optional<std::string> SiteOf(std::string_view uri) {
 }
 
 // Which web process a browser's page runs in.
-void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
+void BrowserControl::ChooseProcess(BrowserControl* host, const std::string& uri) {
   if (view_) return;
   if (host && host != this) process_ = host->process_;
   if (const auto site = SiteOf(uri); site && process_->site.empty()) process_->site = *site;
@@ -39,7 +39,7 @@ void TWebBrowser::ChooseProcess(TWebBrowser* host, const std::string& uri) {
   }
 }
 
-void TWebBrowser::FollowProcess(const std::string& committed_uri) {
+void BrowserControl::FollowProcess(const std::string& committed_uri) {
   const auto site = SiteOf(committed_uri);
   if (site && site->empty()) return;  // a blank page goes anywhere
   if (!site) {

@@ -3,7 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "webbrowser/browser_windows.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 namespace {
@@ -23,7 +23,7 @@ std::string DeclaredCharset(WebKitWebResource* resource) {
 
 }  // namespace
 
-SourceWindow::SourceWindow(TWebBrowser& browser) : browser_(browser) {
+SourceWindow::SourceWindow(BrowserControl& browser) : browser_(browser) {
   set_default_size(860, 620);
   if (auto* top = dynamic_cast<Gtk::Window*>(browser.get_toplevel())) set_transient_for(*top);
   GtkSourceLanguage* html = gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "html");

@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 
 namespace velnor {
 
-class TWebBrowser;
+class BrowserControl;
 
 class SourceWindow : public Gtk::Window {
  public:
-  explicit SourceWindow(TWebBrowser& browser);
+  explicit SourceWindow(BrowserControl& browser);
   ~SourceWindow() override;
 
   // Reads the browser's current page and shows the window.
@@ -29,7 +29,7 @@ class SourceWindow : public Gtk::Window {
   static void DataReady(GObject* resource, GAsyncResult* result, gpointer self);
   void Show(std::string text);
 
-  TWebBrowser& browser_;
+  BrowserControl& browser_;
   Gtk::ScrolledWindow scroller_;
   GObjectRef<GtkSourceBuffer> buffer_;
   GObjectRef<GCancellable> pending_;

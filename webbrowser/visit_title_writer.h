@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/throttled_task.h"
+#include "platform/base/throttled_task.h"
 
 namespace velnor {
 

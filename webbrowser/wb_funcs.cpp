@@ -2,20 +2,20 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/application.h"
-#include "platform/guard.h"
-#include "platform/keyboard.h"
-#include "webbrowser/web_browser.h"
+#include "platform/process/application.h"
+#include "platform/base/guard.h"
+#include "platform/process/keyboard.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor {
 
-bool WBDocumentReady(TWebBrowser* browser) {
+bool WBDocumentReady(BrowserControl* browser) {
   bool ready = false;
   DiscardFailures([&] { ready = browser && browser->Document(); });
   return ready;
 }
 
-void WBExecBrowserCommand(TWebBrowser* browser, unsigned command_id) {
+void WBExecBrowserCommand(BrowserControl* browser, unsigned command_id) {
   DiscardFailures([&] {
     if (!browser) return;
     const GUID group = CGID_IWebBrowser;
@@ -25,39 +25,39 @@ void WBExecBrowserCommand(TWebBrowser* browser, unsigned command_id) {
   });
 }
 
-void WBShowInternetOptions(TWebBrowser* browser) { WBExecBrowserCommand(browser, kBrowserCommandOptions); }
+void WBShowInternetOptions(BrowserControl* browser) { WBExecBrowserCommand(browser, kBrowserCommandOptions); }
 
-void WBWaitReady(TWebBrowser* browser) {
+void WBWaitReady(BrowserControl* browser) {
   DiscardFailures([&] {
-    WeakRef<TWebBrowser> watched(browser);
+    WeakRef<BrowserControl> watched(browser);
     const Application& app = Application::Instance();
-    while (TWebBrowser* alive = watched.get()) {
+    while (BrowserControl* alive = watched.get()) {
       if (alive->ReadyState() == READYSTATE_COMPLETE || app.Terminated()) break;
       gtk_main_iteration_do(TRUE);
     }
   });
 }
 
-void WBFocus(TWebBrowser* browser) {
+void WBFocus(BrowserControl* browser) {
   DiscardFailures([&] {
     if (!WBDocumentReady(browser)) return;
     browser->Document()->parentWindow().focus();
   });
 }
 
-void WBGoBack(TWebBrowser* browser) {
+void WBGoBack(BrowserControl* browser) {
   DiscardFailures([&] {
     if (WBDocumentReady(browser)) browser->GoBack();
   });
 }
 
-void WBGoForward(TWebBrowser* browser) {
+void WBGoForward(BrowserControl* browser) {
   DiscardFailures([&] {
     if (WBDocumentReady(browser)) browser->GoForward();
   });
 }
 
-void WBStop(TWebBrowser* browser) {
+void WBStop(BrowserControl* browser) {
   DiscardFailures([&] {
     // A first page still connecting has no document yet, and is what stop
     // is most often wanted for.
@@ -65,7 +65,7 @@ void WBStop(TWebBrowser* browser) {
   });
 }
 
-void WBRefresh(TWebBrowser* browser) {
+void WBRefresh(BrowserControl* browser) {
   DiscardFailures([&] {
     if (!WBDocumentReady(browser)) return;
     if (ControlKeyDown()) {
@@ -76,7 +76,7 @@ void WBRefresh(TWebBrowser* browser) {
   });
 }
 
-void WBSetBorder(TWebBrowser* browser, int border_mode) {
+void WBSetBorder(BrowserControl* browser, int border_mode) {
   DiscardFailures([&] {
     if (!browser) return;
     RefPtr<TDocument> document = browser->Document();
@@ -85,7 +85,7 @@ void WBSetBorder(TWebBrowser* browser, int border_mode) {
   });
 }
 
-void WBSetScrollBars(TWebBrowser* browser, bool hide) {
+void WBSetScrollBars(BrowserControl* browser, bool hide) {
   DiscardFailures([&] {
     if (!WBDocumentReady(browser)) return;
     browser->Document()->SetBodyStyle("overflow", hide ? "hidden" : "");

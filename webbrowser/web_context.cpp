@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gobject_ref.h"
-#include "platform/graphics.h"
-#include "platform/paths.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/process/graphics.h"
+#include "platform/profile/paths.h"
 #include "webbrowser/downloads.h"
 #include "webprocess/page_channel.h"
 

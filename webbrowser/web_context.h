@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 
 namespace velnor {
 

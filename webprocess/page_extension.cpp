@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 #include "webprocess/page_channel.h"
 
 namespace {

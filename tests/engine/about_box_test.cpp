@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/product.h"
+#include "platform/process/application.h"
+#include "platform/process/product.h"
 #include "system/shell_open.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_loop.h"

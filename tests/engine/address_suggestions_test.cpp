@@ -9,9 +9,9 @@
 #include <gtkmm/listboxrow.h>
 
 #include "main/address_suggestions.h"
-#include "platform/favorites_folder.h"
-#include "platform/history_store.h"
-#include "platform/shortcut_files.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/profile/history_store.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 

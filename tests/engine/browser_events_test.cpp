@@ -3,8 +3,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/gobject_ref.h"
-#include "platform/product.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/process/product.h"
 #include "tests/fixtures/input.h"
 #include "main/browser_text.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
   Window().OpenTab(server.Url("/spam"), "spam");
   RunFor(std::chrono::milliseconds(500));
   EXPECT_EQ(Window().Tabs().Count(), 2);
-  std::vector<WeakRef<TWebBrowser>> opened;
-  BrowserOfTab(1)->OnNewWindow2.connect([&](TWebBrowser&, TWebBrowser*& made, bool&) { opened.emplace_back(made); });
+  std::vector<WeakRef<BrowserControl>> opened;
+  BrowserOfTab(1)->OnNewWindow2.connect([&](BrowserControl&, BrowserControl*& made, bool&) { opened.emplace_back(made); });
   Click(OnScreen(GTK_WIDGET(BrowserOfTab(1)->View()), 60, 50));
   // Each self-closing window closed its own tab and no other; the tab strip
   // and its rules still agree, and the browser goes on working.

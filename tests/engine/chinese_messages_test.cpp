@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/process/graphics.h"
 
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"

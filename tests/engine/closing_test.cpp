@@ -2,7 +2,7 @@
 // leave-page question comes first, and only the person's answer closes it.
 #include <string>
 
-#include "platform/application.h"
+#include "platform/process/application.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 
@@ -30,11 +30,11 @@ class ClosingTest : public MainWindowTest {
     if (behind) Window().OpenTab(server.Url("/title?t=other"), "other");
     return form;
   }
-  bool Asks(TWebBrowser* page) {
+  bool Asks(BrowserControl* page) {
     return RunUntil([&] { return page->RequestBar().Asking() && page->RequestBar().get_mapped(); },
                     "the leave-page question");
   }
-  void Answer(TWebBrowser* page, bool leave) {
+  void Answer(BrowserControl* page, bool leave) {
     Click(leave ? page->RequestBar().OkButton() : page->RequestBar().CancelButton());
   }
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/processes.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/main_window_fixture.h"
 
 namespace velnor::testing {

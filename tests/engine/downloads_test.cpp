@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"

@@ -2,7 +2,7 @@
 // with the address kept, whether it was typed or a link was followed.
 #include <gtest/gtest.h>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 

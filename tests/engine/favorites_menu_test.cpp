@@ -13,10 +13,10 @@
 #include <fstream>
 #include <set>
 
-#include "platform/favorites_dialogs.h"
-#include "platform/favorites_folder.h"
-#include "platform/product.h"
-#include "platform/shortcut_files.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/process/product.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/favorites_menu.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/browser_harness.h"

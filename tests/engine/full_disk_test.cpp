@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser_settings.h"
-#include "platform/favorites_dialogs.h"
-#include "platform/favorites_folder.h"
-#include "platform/history_store.h"
-#include "platform/paths.h"
+#include "platform/registry/browser_settings.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/profile/history_store.h"
+#include "platform/profile/paths.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/temp_home.h"

@@ -33,7 +33,7 @@ class FullScreenTest : public MainWindowTest {
     return Window().ScrollBox1.get_visible() && Window().SbURL.get_visible() && Window().StatusBar1.get_visible() &&
            Window().PageControl.get_show_tabs();
   }
-  std::string FullScreenElement(TWebBrowser* page) {
+  std::string FullScreenElement(BrowserControl* page) {
     return Evaluate(page, "document.fullscreenElement ? document.fullscreenElement.id : ''");
   }
   // The page's element fills the window, and nothing else is in it.

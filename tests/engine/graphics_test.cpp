@@ -1,5 +1,5 @@
 // Without a graphics processor the browser paints without GL (see
-// platform/graphics.h): pages must still reach the screen, and programs the
+// platform/process/graphics.h): pages must still reach the screen, and programs the
 // browser starts must not inherit what it chose for itself.
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/process/graphics.h"
 #include "tests/fixtures/main_loop.h"
 #include "tests/fixtures/main_window_fixture.h"
 
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, APageReachesTheScreen) {
   server.AddPage("/green", "<!DOCTYPE html><html><body style='margin:0;background:#0ac81e'></body></html>");
   server.AddPage("/purple", "<!DOCTYPE html><html><body style='margin:0;background:#8c14b4'></body></html>");
   TfrmMyBrowser& window = Start();
-  TWebBrowser* browser = window.WebBrowser1;
+  BrowserControl* browser = window.WebBrowser1;
   for (const auto& [path, colour] : {std::pair{"/green", 0x0ac81eL}, std::pair{"/purple", 0x8c14b4L}}) {
     browser->Navigate(server.Url(path));
     ASSERT_TRUE(WaitIdle(browser, path));

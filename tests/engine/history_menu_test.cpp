@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "shell/history_menu.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/main_loop.h"

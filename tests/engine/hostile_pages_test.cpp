@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/browser_text.h"
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webprocess/page_channel.h"

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/application.h"
-#include "platform/browser_settings.h"
-#include "platform/product.h"
-#include "platform/registry.h"
-#include "platform/window_animation.h"
+#include "platform/process/application.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/process/product.h"
+#include "platform/registry/registry.h"
+#include "platform/process/window_animation.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"

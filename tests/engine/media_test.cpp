@@ -67,7 +67,7 @@ TEST_F(MediaTest, ClickingAVideoOfEachCommonFormatPlaysItsPictureAndSoundToTheEn
   ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
   for (const auto& [file, type] : files) {
     Window().OpenTabs({server.Url(std::string("/play-") + file)});
-    TWebBrowser* tab = BrowserOfTab(Window().Tabs().ActiveIndex());
+    BrowserControl* tab = BrowserOfTab(Window().Tabs().ActiveIndex());
     ASSERT_TRUE(WaitIdle(tab, file));
     const auto title = [tab] {
       const char* text = webkit_web_view_get_title(tab->View());

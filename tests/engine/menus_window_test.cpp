@@ -5,10 +5,10 @@
 
 #include <limits>
 
-#include "platform/favorites_dialogs.h"
-#include "platform/favorites_folder.h"
-#include "platform/history_store.h"
-#include "platform/shortcut_files.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/profile/history_store.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/main_window_fixture.h"
 

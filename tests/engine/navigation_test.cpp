@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "main/browser_text.h"
-#include "platform/browser_settings.h"
+#include "platform/registry/browser_settings.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 

@@ -4,7 +4,7 @@
 // links open once per click and never by themselves.
 #include <gtest/gtest.h>
 
-#include "platform/history_store.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "main/session_keeper.h"
-#include "platform/browser_settings.h"
-#include "platform/paths.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/profile/paths.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "main/session_keeper.h"
-#include "platform/gobject_ref.h"
-#include "platform/paths.h"
+#include "platform/base/gobject_ref.h"
+#include "platform/profile/paths.h"
 #include "tests/fixtures/main_loop.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/test_server.h"

@@ -14,7 +14,7 @@
 #include "webbrowser/find_dialog.h"
 #include "webbrowser/options_dialog.h"
 #include "webbrowser/source_window.h"
-#include "webbrowser/web_browser.h"
+#include "webbrowser/browser_control.h"
 
 namespace velnor::testing::stress {
 
@@ -105,7 +105,7 @@ inline Op OpFor(std::uint64_t draw) {
 }
 
 // The browser's own windows, owned by the browser of a tab.
-inline std::vector<Gtk::Window*> OwnWindows(TWebBrowser& browser) {
+inline std::vector<Gtk::Window*> OwnWindows(BrowserControl& browser) {
   std::vector<Gtk::Window*> windows;
   if (BrowserWindows* own = browser.Windows()) {
     if (own->Find()) windows.push_back(own->Find());

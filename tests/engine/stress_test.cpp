@@ -22,9 +22,9 @@
 #include <sstream>
 
 #include "main/browser_text.h"
-#include "platform/application.h"
-#include "platform/favorites_folder.h"
-#include "platform/shortcut_files.h"
+#include "platform/process/application.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/engine/stress_checks.h"
 #include "tests/engine/stress_support.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "main/browser_text.h"
-#include "platform/browser_settings.h"
-#include "platform/product.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/process/product.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/web_context.h"
 
@@ -142,8 +142,8 @@ TEST_F(MainWindowTest, ClickingAnotherTabWhileANewOneLoadsKeepsTheClickedTabInFr
 TEST_F(MainWindowTest, ANewTabIsTheOneActedOnWhileItLoads) {
   Start();
   Window().OpenTab(server.Url("/title?t=before"), "before");
-  TWebBrowser* active_during_load = nullptr;
-  TWebBrowser* favorites_during_load = nullptr;
+  BrowserControl* active_during_load = nullptr;
+  BrowserControl* favorites_during_load = nullptr;
   Glib::signal_timeout().connect_once(
       [&] {
         active_during_load = Window().FActiveBrowser.get();
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   server.AddPage("/first", "<title>first</title><p>first", "text/html; charset=utf-8", 300);
   server.AddPage("/second", "<title>second</title><p>second");
   const std::string first = server.Url("/first");
-  WebKitWebView* early = StartFirstWebProcess(TWebBrowser::UriToLoad(first));
+  WebKitWebView* early = StartFirstWebProcess(BrowserControl::UriToLoad(first));
   ASSERT_NE(early, nullptr);
   Start(/*tabs_follow=*/true);
   Window().OpenTabs({first});
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   // The loop runs before the tab opens (the home tab loads first): the
   // early page is given up, and its tab loads it by itself, once.
   const std::string second = server.Url("/second");
-  early = StartFirstWebProcess(TWebBrowser::UriToLoad(second));
+  early = StartFirstWebProcess(BrowserControl::UriToLoad(second));
   ASSERT_NE(early, nullptr);
   // Held, so that no later view can have its address.
   const auto held = GObjectRef<WebKitWebView>::Adopt(WEBKIT_WEB_VIEW(g_object_ref(early)));
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, ThePageStartedWithTheFirstWebProcessLoadsOnceInItsTab) {
   // The home page, when no address is given, is taken over the same way.
   server.AddPage("/home", "<title>home</title><p>home");
   SetRegistryString(browser_settings::kMainKey, "Start Page", server.Url("/home"));
-  early = StartFirstWebProcess(TWebBrowser::UriToLoad(TWebBrowser::HomeAddress()));
+  early = StartFirstWebProcess(BrowserControl::UriToLoad(BrowserControl::HomeAddress()));
   ASSERT_NE(early, nullptr);
   Start();
   EXPECT_EQ(Window().WebBrowser1->View(), early);

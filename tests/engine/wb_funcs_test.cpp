@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/browser_settings.h"
-#include "platform/history_store.h"
+#include "platform/process/application.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/profile/history_store.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
@@ -34,21 +34,21 @@ class WBFuncsTest : public ::testing::Test {
 
 struct Operation {
   const char* name;
-  std::function<void(TWebBrowser*)> run;
+  std::function<void(BrowserControl*)> run;
 };
 
 const Operation kOperations[] = {
-    {"WBExecBrowserCommand find", [](TWebBrowser* b) { WBExecBrowserCommand(b, 1); }},
-    {"WBExecBrowserCommand source", [](TWebBrowser* b) { WBExecBrowserCommand(b, 2); }},
-    {"WBShowInternetOptions", [](TWebBrowser* b) { WBShowInternetOptions(b); }},
-    {"WBWaitReady", [](TWebBrowser* b) { WBWaitReady(b); }},
-    {"WBFocus", [](TWebBrowser* b) { WBFocus(b); }},
-    {"WBGoBack", [](TWebBrowser* b) { WBGoBack(b); }},
-    {"WBGoForward", [](TWebBrowser* b) { WBGoForward(b); }},
-    {"WBStop", [](TWebBrowser* b) { WBStop(b); }},
-    {"WBRefresh", [](TWebBrowser* b) { WBRefresh(b); }},
-    {"WBSetBorder", [](TWebBrowser* b) { WBSetBorder(b, kBorderNone); }},
-    {"WBSetScrollBars", [](TWebBrowser* b) { WBSetScrollBars(b, true); }},
+    {"WBExecBrowserCommand find", [](BrowserControl* b) { WBExecBrowserCommand(b, 1); }},
+    {"WBExecBrowserCommand source", [](BrowserControl* b) { WBExecBrowserCommand(b, 2); }},
+    {"WBShowInternetOptions", [](BrowserControl* b) { WBShowInternetOptions(b); }},
+    {"WBWaitReady", [](BrowserControl* b) { WBWaitReady(b); }},
+    {"WBFocus", [](BrowserControl* b) { WBFocus(b); }},
+    {"WBGoBack", [](BrowserControl* b) { WBGoBack(b); }},
+    {"WBGoForward", [](BrowserControl* b) { WBGoForward(b); }},
+    {"WBStop", [](BrowserControl* b) { WBStop(b); }},
+    {"WBRefresh", [](BrowserControl* b) { WBRefresh(b); }},
+    {"WBSetBorder", [](BrowserControl* b) { WBSetBorder(b, kBorderNone); }},
+    {"WBSetScrollBars", [](BrowserControl* b) { WBSetScrollBars(b, true); }},
 };
 
 TEST_F(WBFuncsTest, EveryOperationOnANullBrowserOrOneWithoutADocumentDoesNothing) {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "main/browser_text.h"
-#include "platform/product_settings.h"
+#include "platform/process/product_settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/shortcut_files.h"
+#include "platform/shell_namespace/shortcut_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string target = velnor::platform::ParseShellLink(std::span<const std::uint8_t>(data, size));

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <span>
 
-#include "platform/favorites_folder.h"
-#include "platform/history_folder.h"
-#include "platform/item_id_list.h"
-#include "platform/shell_info.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/shell_namespace/history_folder.h"
+#include "platform/shell_namespace/item_id_list.h"
+#include "platform/shell_namespace/shell_info.h"
 #include "shell/ie_utils.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/safe_file_name.h"
+#include "platform/base/safe_file_name.h"
 #include "webbrowser/downloads.h"
 
 namespace {

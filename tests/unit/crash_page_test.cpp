@@ -2,7 +2,7 @@
 // one plain line.
 #include <gtest/gtest.h>
 
-#include "platform/gobject_ref.h"
+#include "platform/base/gobject_ref.h"
 #include "webbrowser/crash_page.h"
 #include "webbrowser/page_text.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/favorites_dialogs.h"
-#include "platform/shortcut_files.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor::platform {

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/desktop_folder.h"
-#include "platform/favorites_folder.h"
-#include "platform/registry.h"
-#include "platform/shell_info.h"
-#include "platform/shell_items.h"
+#include "platform/shell_namespace/desktop_folder.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/registry/registry.h"
+#include "platform/shell_namespace/shell_info.h"
+#include "platform/shell_namespace/shell_items.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 #include "tests/unit/shell_listing.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/desktop_folder.h"
-#include "platform/history_folder.h"
-#include "platform/history_store.h"
+#include "platform/shell_namespace/desktop_folder.h"
+#include "platform/shell_namespace/history_folder.h"
+#include "platform/profile/history_store.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 #include "tests/unit/shell_listing.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/shell_items.h"
+#include "platform/shell_namespace/shell_items.h"
 #include "shell/ie_utils.h"
 
 namespace velnor {

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/item_id_list.h"
+#include "platform/shell_namespace/item_id_list.h"
 #include "shell/ie_utils.h"
 
 namespace velnor {

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/favorites_dialogs.h"
-#include "platform/history_store.h"
-#include "platform/registry.h"
-#include "platform/shortcut_files.h"
+#include "shell/favorites_dialogs.h"
+#include "platform/profile/history_store.h"
+#include "platform/registry/registry.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {

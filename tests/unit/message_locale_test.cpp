@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_locale.h"
+#include "platform/process/message_locale.h"
 
 namespace velnor {
 

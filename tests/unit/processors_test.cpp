@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/processors.h"
+#include "platform/process/processors.h"
 
 namespace velnor {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/profile/paths.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {

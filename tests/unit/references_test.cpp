@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/lifetime.h"
-#include "platform/ref_counted.h"
+#include "platform/base/lifetime.h"
+#include "platform/base/ref_counted.h"
 
 namespace velnor {
 namespace {

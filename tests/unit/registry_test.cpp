@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "tests/unit/file_stamp.h"
 
 namespace velnor::platform {

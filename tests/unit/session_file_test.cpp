@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/session_file.h"
+#include "platform/profile/session_file.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/item_id_list.h"
-#include "platform/shell_folder.h"
+#include "platform/shell_namespace/item_id_list.h"
+#include "platform/shell_namespace/shell_folder.h"
 #include "shell/ie_utils.h"
 
 namespace velnor::testing {

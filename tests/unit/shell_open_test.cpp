@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/profile/paths.h"
 
 namespace velnor {
 namespace {

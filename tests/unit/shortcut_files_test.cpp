@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/shortcut_files.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser_settings.h"
-#include "platform/registry.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/registry/registry.h"
 
 namespace velnor {
 namespace {

@@ -1,3 +1,3 @@
 #pragma once
 // The window using the platform: allowed.
-#include "platform/paths.h"
+#include "platform/profile/paths.h"

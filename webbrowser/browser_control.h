@@ -1,0 +1,331 @@
+#pragma once
+// The browser control: one WebKitWebView behind the members and events the
+// window uses (document, address, busy and ready state, back, forward, home,
+// stop, refresh, navigate; status text, title, command state, download
+// complete, before navigate, document complete, new window, close request).
+//
+// The engine view is made on first use, so that a control handed back for a
+// new window can make its view related to the opener's, as the engine needs.
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/gobject_ref.h"
+#include "platform/base/lifetime.h"
+#include "platform/base/ref_counted.h"
+#include "webbrowser/crash_page.h"
+#include "webbrowser/displayed_address.h"
+#include "webbrowser/engine_requests.h"
+#include "webbrowser/document.h"
+#include "webbrowser/error_page.h"
+#include "webbrowser/page_printing.h"
+#include "webbrowser/page_requests.h"
+#include "webbrowser/process_sharing.h"
+#include "webbrowser/visit_title_writer.h"
+
+namespace velnor {
+
+inline constexpr int READYSTATE_UNINITIALIZED = 0;
+inline constexpr int READYSTATE_LOADING = 1;
+inline constexpr int READYSTATE_INTERACTIVE = 3;
+inline constexpr int READYSTATE_COMPLETE = 4;
+
+inline constexpr int CSC_NAVIGATEFORWARD = 1;
+inline constexpr int CSC_NAVIGATEBACK = 2;
+
+inline constexpr int REFRESH_NORMAL = 0;
+inline constexpr int REFRESH_COMPLETELY = 3;
+
+class BrowserWindows;
+
+class BrowserControl : public Gtk::Box {
+ public:
+  BrowserControl();
+  ~BrowserControl() override;
+  BrowserControl(const BrowserControl&) = delete;
+  BrowserControl& operator=(const BrowserControl&) = delete;
+
+  // --- properties ---
+  // The object handed back from a new-window request to receive the window.
+  BrowserControl* Application() { return this; }
+  // The current page's document; null while nothing has been loaded.
+  RefPtr<TDocument> Document() const { return document_; }
+  std::string LocationURL() const;
+  // The address to show for the page: what the user asked for until it
+  // commits, then the committed address (see DisplayedAddress).
+  const std::string& DisplayAddress() const { return address_.Shown(); }
+  bool Busy() const;
+  // A load was asked for and is not over: waiting for the engine to start
+  // it, loading (with or without a document yet), or finishing.
+  bool LoadUnderWay() const { return Busy() || requests_.Waiting(); }
+  int ReadyState() const;
+  bool Silent() const { return silent_; }
+  void SetSilent(bool silent) { silent_ = silent; }
+  bool Visible() const { return get_visible(); }
+  void SetVisible(bool visible) { set_visible(visible); }
+
+  // --- methods ---
+  void GoBack();
+  void GoForward();
+  // Goes to the home page of the options ("about:blank" when none is set).
+  void GoHome();
+  static std::string HomeAddress();
+  void Stop();
+  void Refresh();
+  void Refresh2(int level);
+  // Loads an absolute URI, or a local absolute path as a file: URI.
+  void Navigate(const std::string& url);
+  // What Navigate asks the engine to load for `url`.
+  static std::string UriToLoad(const std::string& url);
+
+  // --- events; the sender comes first ---
+  sigc::signal<void(BrowserControl&, const std::string&)> OnStatusTextChange;
+  sigc::signal<void(BrowserControl&, const std::string&)> OnTitleChange;
+  sigc::signal<void(BrowserControl&, int, bool)> OnCommandStateChange;
+  sigc::signal<void(BrowserControl&)> OnDownloadComplete;
+  // (sender, browser of the navigating frame, address, cancel)
+  sigc::signal<void(BrowserControl&, const void*, const std::string&, bool&)> OnBeforeNavigate2;
+  // (sender, browser of the completed document, address): the browser is the
+  // sender's Application() only for the top-level document.
+  sigc::signal<void(BrowserControl&, const void*, const std::string&)> OnDocumentComplete;
+  // (sender, new browser out, cancel): a page asks for a new window.
+  sigc::signal<void(BrowserControl&, BrowserControl*&, bool&)> OnNewWindow2;
+  // (sender, address): the address to show for the page changed.
+  sigc::signal<void(BrowserControl&, const std::string&)> OnAddressChange;
+  // (sender, address, to front): a link the user asked to open in a new tab
+  // (middle click, Ctrl+click, the context menu); Shift brings it to the front.
+  sigc::signal<void(BrowserControl&, const std::string&, bool)> OnOpenInNewTab;
+  // (sender, download): a download the page started goes ahead.
+  sigc::signal<void(BrowserControl&, WebKitDownload*)> OnDownloadStarted;
+  // (sender, steps): Ctrl and the wheel over the page; up is positive.
+  sigc::signal<void(BrowserControl&, int)> OnZoomRequest;
+  // Opens an address of another program's scheme (mailto:, tel: ...) with
+  // that program. The default asks the desktop; tests put in their own.
+  void SetOpenElsewhere(std::function<void(const std::string&)> open) { open_elsewhere_ = std::move(open); }
+  // (sender, entering): the page shows one of its elements over the whole
+  // window (element.requestFullscreen()), or that ended. The control never
+  // changes the window itself: the window decides how to show it.
+  sigc::signal<void(BrowserControl&, bool)> OnFullScreenChange;
+  bool ShowsFullScreen() const { return full_screen_; }
+  // Ends the page's full screen: the control says so at once, and the page
+  // is told (a page that does not answer cannot hold it).
+  void LeaveFullScreen();
+  // The bar of what the page asks of the user (dialogs, permissions, logins).
+  PageRequestBar& RequestBar() { return request_bar_; }
+  // The user asks to print the page (Ctrl+P): the print dialog, over the
+  // window and not modal; one at a time, closed when the tab goes or moves on.
+  void Print();
+  // The print dialog while it is open, else null.
+  GtkWindow* PrintDialog() const { return printing_.Dialog(); }
+  // Where the choices of the last print dialog are kept for the next one
+  // (every tab of a window shares them).
+  void SetPrintChoices(std::shared_ptr<PrintChoices> choices) { print_choices_ = std::move(choices); }
+  // The zoom each page gets as it commits, by its address.
+  void SetZoomRule(std::function<double(const std::string&)> rule) { zoom_rule_ = std::move(rule); }
+
+  // The control showing `view`, or null.
+  static BrowserControl* FromView(WebKitWebView* view);
+  // Shows a text of the control's own (download progress) as its status text.
+  void ShowStatus(const std::string& text) { EmitStatus(text); }
+
+  // The page asked to close its window. The default does nothing.
+  virtual void CloseRequested() {}
+
+  // The user asks to close the page: the page's leave-page question comes
+  // first, and `answer` gets whether it may close (false: the user stayed).
+  // `asking` is told when the question shows. A page that shows nothing, or
+  // cannot answer, may close at once.
+  void AskToClose(std::function<void(bool agreed)> answer, std::function<void()> asking);
+  bool ClosePending() const { return !close_answers_.empty(); }
+
+  // Whether a download the page starts now may go ahead: one download per
+  // user gesture (a press or a key in the page), so a page cannot start
+  // downloads in a loop on its own. Counts the download when it may.
+  bool TakeDownloadAllowance();
+
+  // The command target behind the document (find, source, options).
+  HRESULT ExecBrowserCommand(unsigned id);
+  // The control's own windows; null until a command first shows one.
+  BrowserWindows* Windows() const { return windows_.get(); }
+
+  const LifetimeToken& Lifetime() const { return lifetime_; }
+
+  // Whether the control has shown a page of its own (a load committed).
+  bool HasShownAPage() const { return !last_location_.empty() && last_location_ != "about:blank"; }
+
+  // Whether the page that says the page stopped working is up (until the
+  // next load starts).
+  bool ShowsCrashPage() const { return crash_page_shown_; }
+
+  // The engine view, made on first use.
+  WebKitWebView* View();
+  bool HasView() const { return view_ != nullptr; }
+
+  // Whether a new tab opening a page of `site` (see SiteOf) may run in this
+  // control's web process: it serves that site, or nothing but blank pages yet.
+  bool CanShareProcessFor(const std::optional<std::string>& site) const { return view_ && process_->Serves(site); }
+  // Makes the view of a tab about to open `uri`: in `host`'s web process
+  // when given, else in a process of its own; either way that process now
+  // serves the site of `uri`. Only before the view exists.
+  void ChooseProcess(BrowserControl* host, const std::string& uri);
+  // The web process this control's view runs in, as far as the browser
+  // knows, and how many controls share it.
+  const ProcessGroup& Process() const { return *process_; }
+  long ProcessShareCount() const { return process_.use_count(); }
+
+  // Runs a function in the top frame, in the browser's own script world,
+  // with `arguments` (a GVariant a{sv} of strings, numbers and booleans,
+  // floating or owned; may be null) as its named arguments. Results are
+  // ignored.
+  void RunPageFunction(const char* body, GVariant* arguments);
+  // The same, handing the function's result to `done`: a string (s), a
+  // number (d) or a boolean (b), or null for any other value and on failure.
+  // `done` runs even when the browser is gone by then; it must not assume
+  // the browser still exists.
+  using PageResult = std::function<void(GVariant* result)>;
+  void RunPageFunction(const char* body, GVariant* arguments, PageResult done);
+  // Moves the keyboard focus into the page.
+  void FocusPage();
+
+ private:
+  class Engine;
+  friend class Engine;
+  void MakeView(WebKitWebView* related);
+  // A view of its own web process, for a tab about to open `uri`.
+  void MakeUnrelatedView(const std::string& uri);
+  // Makes `made` (a view that no control has yet) this control's view.
+  void AttachView(GObject* made);
+  void NewDocument();
+  void ReportTitle(const std::string& title);
+  // The top-level page is complete: history, status, document complete.
+  void Complete(const std::string& uri);
+  void EmitStatus(const std::string& text);
+  void EmitCommandState();
+  // The web process behind the page went away: its tab says so, with a
+  // button that loads the page again.
+  void ShowCrashPage(WebKitWebProcessTerminationReason reason);
+  void ShowAddress(bool changed);
+  // Presses and keys in the page count as gestures; Ctrl and the wheel zoom.
+  void ConnectInput();
+  // --- what the page asks of the user (see page_requests.h) ---
+  void ConnectPageRequests();
+  void ConnectFullScreen();
+  // The page's full screen is over (it ended it, left the page, or went away).
+  void FullScreenEnded();
+  // The user answered one of the page's dialogs (or print dialogs) now.
+  void DialogAnswered(bool block_more);
+  // Asked whether to leave the page, the user stayed.
+  void StayedOnPage();
+  // The page's leave-page question is shown; the answer to a close, given.
+  void LeaveQuestionShown();
+  void CloseAnswered(bool agreed);
+  // The page calls print(): the dialog, or, soon after the last one or
+  // while the tab is behind, a question in the bar first.
+  void PageAsksToPrint(WebKitPrintOperation* operation);
+  void OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation);
+  // Shows the page that says why `uri` could not be loaded, in its place.
+  void ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail);
+  // The engine refuses a port without a word: a load of it commits a blank
+  // page instead (measured), and a link to it does nothing. True when the
+  // commit of `committed_uri` was that; the tab then says why.
+  bool RefusedPortCommitted(const std::string& committed_uri);
+  // The page observer's report of a link the user followed.
+  void LinkFollowed(GVariant* report);
+  // A navigation to another program's scheme: opened by that program after a
+  // user's gesture, once per gesture, never without one. True when taken.
+  bool OpenElsewhere(const std::string& uri, bool user_gesture);
+  void OpenElsewhereNow(const std::string& uri);
+  // Whether the page may open a new window now: one per user gesture (a
+  // press or a key in the page), however many it asks for. Counts it.
+  bool TakeWindowAllowance();
+  // A link clicked with the middle button or with Ctrl goes to a new tab.
+  bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
+  // Loads `uri` in the view, as the page's own load (see lost_load_).
+  void LoadUri(const std::string& uri);
+  // Watches for a load the engine dropped without a word (see lost_load_).
+  void WatchForLostLoads();
+  void RecoverLostLoad();
+  // The page's address changed without a load (pushState, a #fragment): the
+  // address, and the title of a page known by its address, follow.
+  void WatchSameDocumentMoves();
+  void CheckForSameDocumentMove();
+  // The same, at once.
+  void LookForSameDocumentMove();
+  // Runs a load, reload or history step of the engine's: what its address
+  // becomes meanwhile is the browser's own request.
+  void AskEngine(const std::function<void()>& call);
+  // Keeps the record of the web process in step with a committed page.
+  void FollowProcess(const std::string& committed_uri);
+  // Completes load `generation` once its title is known (the page's answer,
+  // or the engine's title when the page did not answer in time).
+  void FinishWithTitle(int generation, const std::string& uri, const std::string& title);
+
+  LifetimeToken lifetime_;
+  std::function<double(const std::string&)> zoom_rule_;
+  std::function<void(const std::string&)> open_elsewhere_;
+  PageRequestBar request_bar_;
+  // Closes the user asked for, waiting for the page.
+  std::vector<std::function<void(bool)>> close_answers_;
+  std::vector<std::function<void()>> close_asking_;
+  sigc::connection close_deadline_;
+  DialogFlood dialog_flood_;
+  bool dialogs_blocked_ = false;    // the user blocked the page's dialogs (and print requests)
+  bool full_screen_ = false;        // the page shows an element full screen
+  PagePrinting printing_{[this] { DialogAnswered(false); },
+                         [this](const std::string& why) { EmitStatus("无法打印：" + why); }};
+  std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
+  bool error_page_next_ = false;    // the next load is the error page of a failed one
+  int externals_since_gesture_ = 0;
+  int windows_since_gesture_ = 0;
+  WebKitWebView* view_ = nullptr;  // this box's child
+  GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
+  RefPtr<TDocument> document_;
+  std::unique_ptr<BrowserWindows> windows_;
+  std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
+  GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
+  std::string adopted_uri_;  // the page a view taken over loads, until Navigate
+  CrashRecovery crash_recovery_;
+  bool crash_page_shown_ = false;  // the current page is the crash page
+  bool crash_page_next_ = false;   // the next load is the crash page
+  std::string last_location_;  // kept when the web process goes away
+  // The address of the load asked for last, until it finishes, fails or is
+  // stopped. A web process that ends while it starts up can leave its views
+  // blank and idle without telling (seen with several new views of one site
+  // starting at once): the load then goes again, once; dropped again, the
+  // tab shows the crash page.
+  struct LostLoad {
+    std::string uri;
+    bool retried = false;
+    sigc::connection check;
+  } lost_load_;
+  DisplayedAddress address_;
+  EngineRequests requests_;
+  sigc::connection title_deadline_;  // a title question that is not answered
+  sigc::connection same_document_check_;
+  int asking_engine_ = 0;  // inside AskEngine
+  std::string asked_address_;  // the view's address from an engine request not started yet
+  VisitTitleWriter title_writer_;  // late titles to the history, spaced
+  int downloads_since_gesture_ = 0;
+  bool silent_ = false;
+  bool committed_ = false;     // the current load has committed
+  bool stayed_ = false;        // the user stayed on the page; until the next load starts
+  std::string started_uri_;    // what the current load was for as it started
+  bool title_reported_ = false;  // the committed page has named itself
+  bool load_failed_ = false;     // the current load ended in an error
+  bool visit_recorded_ = false;  // the committed page is in the history
+  bool finishing_ = false;       // loaded; its title is being asked for
+  int load_generation_ = 0;      // tells a late answer from the page it was for
+  std::string reported_title_;   // the last title told for the committed page
+  std::string page_title_;       // the title the page itself reported on load
+  int page_title_generation_ = -1;
+  bool can_go_back_ = false;
+  bool can_go_forward_ = false;
+  char frame_identity_ = 0;    // the "browser" of frame events: never this
+};
+
+}  // namespace velnor

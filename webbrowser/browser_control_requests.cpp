@@ -1,0 +1,475 @@
+// The browser control's side of the user's input in the page (gestures,
+// zoom), of what a page asks of the user, of pages that fail to load, of
+// addresses for other programs, and of the loads, history steps and stops it
+// asks of the engine (with loads the engine dropped).
+#include <gio/gio.h>
+#include <glibmm/main.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/process/graphics.h"
+#include "platform/base/guard.h"
+#include "webbrowser/context_menu.h"
+#include "webbrowser/page_scripts.h"
+#include "webbrowser/page_text.h"
+#include "webbrowser/browser_control.h"
+#include "webbrowser/web_context.h"
+
+namespace velnor {
+
+namespace {
+
+std::string ViewAddress(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri ? uri : "";
+}
+
+// "https://example.com", as the bars name the page that asks.
+std::string OriginOf(const char* uri) {
+  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  if (!parsed) return uri ? uri : "";
+  std::string origin = g_uri_get_scheme(parsed);
+  if (const char* host = g_uri_get_host(parsed)) origin += std::string("://") + host;
+  if (g_uri_get_port(parsed) > 0) origin += ":" + std::to_string(g_uri_get_port(parsed));
+  g_uri_unref(parsed);
+  return origin;
+}
+
+}  // namespace
+
+void BrowserControl::ConnectInput() {
+  // A press or a key in the page is a user gesture: it allows one download.
+  const auto gesture = +[](GtkWidget*, GdkEvent*, BrowserControl* self) -> gboolean {
+    self->downloads_since_gesture_ = 0;
+    self->externals_since_gesture_ = 0;
+    self->windows_since_gesture_ = 0;
+    return FALSE;
+  };
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
+  g_signal_connect(view_, "key-press-event", G_CALLBACK(gesture), this);
+  // Ctrl and the wheel zoom, as in every browser; the page scrolls otherwise.
+  const auto wheel = +[](GtkWidget*, GdkEventScroll* event, BrowserControl* self) -> gboolean {
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    int steps = event->direction == GDK_SCROLL_UP ? 1 : event->direction == GDK_SCROLL_DOWN ? -1 : 0;
+    if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y < 0 ? 1 : event->delta_y > 0 ? -1 : 0;
+    if (steps != 0) ReportFailures([&] { self->OnZoomRequest.emit(*self, steps); });
+    return TRUE;
+  };
+  g_signal_connect(view_, "scroll-event", G_CALLBACK(wheel), this);
+}
+
+void BrowserControl::ConnectPageRequests() {
+  ConnectFullScreen();
+  g_signal_connect(view_, "script-dialog",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, BrowserControl* self) -> gboolean {
+                     const bool leaving =
+                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+                     if (self->dialogs_blocked_) {
+                       // As if dismissed: alert goes on, confirm is "no", prompt gives null;
+                       // a blocked page cannot keep the user on it.
+                       if (leaving) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+                       return TRUE;
+                     }
+                     const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
+                     WeakRef<BrowserControl> alive(self);
+                     // The leave-page question names the page, not the address it is about to go to.
+                     const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
+                     self->request_bar_.ShowDialog(dialog, OriginOf(page), soon,
+                                                   [alive, leaving](bool yes, bool block_more) {
+                                                     BrowserControl* browser = alive.get();
+                                                     if (!browser) return;
+                                                     browser->DialogAnswered(block_more);
+                                                     if (leaving && !yes) browser->StayedOnPage();
+                                                   });
+                     if (leaving && alive) self->LeaveQuestionShown();
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "print",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, BrowserControl* self) -> gboolean {
+                     // Never the engine's own dialog: it is modal and holds the whole window.
+                     self->PageAsksToPrint(operation);
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "authenticate",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, BrowserControl* self) -> gboolean {
+                     switch (webkit_authentication_request_get_scheme(request)) {
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+                       case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+                         // No certificates of the user's to offer; the site goes on without.
+                         webkit_authentication_request_cancel(request);
+                         break;
+                       default: self->request_bar_.AskLogin(request); break;
+                     }
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(
+      view_, "permission-request",
+      G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request, BrowserControl* self) -> gboolean {
+        const std::string kind = PermissionKindOf(request);
+        const std::string site = OriginOf(webkit_web_view_get_uri(view));
+        if (kind.empty()) {
+          webkit_permission_request_deny(request);
+          return TRUE;
+        }
+        if (const auto remembered = RememberedPermission(site, kind)) {
+          if (*remembered) {
+            webkit_permission_request_allow(request);
+          } else {
+            webkit_permission_request_deny(request);
+          }
+          return TRUE;
+        }
+        self->request_bar_.AskPermission(request, site, kind,
+                                         [site, kind](bool allowed) { RememberPermission(site, kind, allowed); });
+        return TRUE;
+      }),
+      this);
+  g_signal_connect(view_, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                  BrowserControl* self) -> gboolean {
+                     const char* link = hit ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+                     const char* image = hit ? webkit_hit_test_result_get_image_uri(hit) : nullptr;
+                     WeakRef<BrowserControl> alive(self);
+                     MakeChineseContextMenu(menu, link ? link : "", image ? image : "", [alive](const std::string& uri) {
+                       if (BrowserControl* browser = alive.get())
+                         ReportFailures([&] { browser->OnOpenInNewTab.emit(*browser, uri, false); });
+                     });
+                     return FALSE;
+                   }),
+                   this);
+  // A page that crashed while its tab was out of sight loads again when the
+  // tab is shown, unless it keeps crashing.
+  signal_map().connect([this] {
+    if (crash_page_shown_ && crash_recovery_.ReloadOnShow()) Refresh();
+  });
+  g_signal_connect(view_, "load-failed-with-tls-errors",
+                   G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
+                                  BrowserControl* self) -> gboolean {
+                     // Never shown, whatever the user would click: the page says why.
+                     self->load_failed_ = true;
+                     WeakRef<BrowserControl> alive(self);
+                     self->ShowAddress(self->address_.Failed(failing_uri ? failing_uri : "", false));
+                     if (alive) self->ShowErrorPage(LoadProblem::kCertificate, failing_uri ? failing_uri : "", "");
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void BrowserControl::ConnectFullScreen() {
+  // Handled here, so the engine never makes the window full screen itself:
+  // a window it made full screen stayed so when the page's tab went.
+  g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, BrowserControl* self) -> gboolean {
+                     if (!self->full_screen_) {
+                       self->full_screen_ = true;
+                       ReportFailures([&] { self->OnFullScreenChange.emit(*self, true); });
+                     }
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, BrowserControl* self) -> gboolean {
+                     self->FullScreenEnded();
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void BrowserControl::FullScreenEnded() {
+  if (!std::exchange(full_screen_, false)) return;
+  ReportFailures([&] { OnFullScreenChange.emit(*this, false); });
+}
+
+void BrowserControl::LeaveFullScreen() {
+  if (!full_screen_) return;
+  RunPageFunction(page_scripts::kLeaveFullScreen, nullptr);
+  FullScreenEnded();
+}
+
+void BrowserControl::DialogAnswered(bool block_more) {
+  dialog_flood_.Answered(g_get_monotonic_time());
+  if (block_more) dialogs_blocked_ = true;
+}
+
+void BrowserControl::StayedOnPage() {
+  // The engine goes on calling the load it gave up "under way", at its
+  // address (measured); the control says the page stayed.
+  if (ClosePending()) {
+    // The user asked to close it, and chose to stay.
+    CloseAnswered(false);
+    return;
+  }
+  stayed_ = true;
+  lost_load_.uri.clear();
+  requests_.Started();
+  WeakRef<BrowserControl> alive(this);
+  ShowAddress(address_.Abandoned());
+  if (alive) EmitStatus("");
+  if (alive) ReportFailures([&] { OnDownloadComplete.emit(*this); });
+}
+
+void BrowserControl::Print() {
+  if (!view_) return;
+  // The user's own request needs no question, and is never blocked.
+  OpenPrintDialog(GObjectRef<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view_)));
+}
+
+void BrowserControl::PageAsksToPrint(WebKitPrintOperation* operation) {
+  // A page asking while its dialog or another question is up changes
+  // nothing: it cannot pull the dialog forward, or put its question away.
+  if (dialogs_blocked_ || printing_.DialogOpen() || request_bar_.Asking()) return;
+  auto asked = GObjectRef<WebKitPrintOperation>::Share(operation);
+  // Right after the last dialog, or from a tab behind, the tab asks first.
+  if (!dialog_flood_.TooSoon(g_get_monotonic_time()) && get_mapped()) {
+    OpenPrintDialog(asked);
+    return;
+  }
+  WeakRef<BrowserControl> alive(this);
+  request_bar_.AskPrint(
+      OriginOf(webkit_web_view_get_uri(view_)),
+      [alive, asked] {
+        if (BrowserControl* browser = alive.get()) browser->OpenPrintDialog(asked);
+      },
+      [alive](bool, bool block_more) {
+        if (BrowserControl* browser = alive.get()) browser->DialogAnswered(block_more);
+      });
+}
+
+void BrowserControl::OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& operation) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(gobj()));
+  printing_.Open(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, print_choices_);
+}
+
+bool BrowserControl::TakeWindowAllowance() {
+  // The engine lets a page open windows only during a user gesture, but as
+  // many as it likes in one; a page must not fill the strip from one click.
+  if (windows_since_gesture_ > 0) return false;
+  ++windows_since_gesture_;
+  return true;
+}
+
+bool BrowserControl::OpenInNewTab(WebKitNavigationAction* action, const std::string& uri) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
+  const guint button = webkit_navigation_action_get_mouse_button(action);
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  if (button != 2 && !(button == 1 && (modifiers & GDK_CONTROL_MASK))) return false;
+  const bool to_front = modifiers & GDK_SHIFT_MASK;
+  ReportFailures([&] { OnOpenInNewTab.emit(*this, uri, to_front); });
+  return true;
+}
+
+bool BrowserControl::RefusedPortCommitted(const std::string& committed_uri) {
+  if (committed_uri != "about:blank" || !UsesRefusedPort(started_uri_)) return false;
+  const std::string refused = started_uri_;
+  load_failed_ = true;
+  lost_load_.uri.clear();
+  WeakRef<BrowserControl> alive(this);
+  ShowAddress(address_.Failed(refused, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, refused, "");
+  return true;
+}
+
+void BrowserControl::LinkFollowed(GVariant* report) {
+  const std::string url = StringProperty(report, "url").value_or("");
+  if (!UsesRefusedPort(url)) return;  // the engine follows it
+  const std::string target = StringProperty(report, "target").value_or("");
+  if (BoolProperty(report, "new-tab")) {
+    if (TakeWindowAllowance()) ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
+    return;
+  }
+  // A frame's own link stays in the frame, where the engine drops it.
+  const bool top = BoolProperty(report, "top");
+  const bool whole_tab = target == "_top" || (top && (target.empty() || target == "_self" || target == "_parent"));
+  if (!whole_tab) return;
+  WeakRef<BrowserControl> alive(this);
+  ShowAddress(address_.Failed(url, false));
+  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, url, "");
+}
+
+void BrowserControl::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {
+  if (!view_) return;
+  error_page_next_ = true;
+  const std::string html = ErrorPageHtml(problem, uri, detail);
+  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr); });
+}
+
+void BrowserControl::GoBack() {
+  WebKitWebView* view = View();
+  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_back(view); }); },
+                  webkit_web_view_can_go_back(view));
+}
+
+void BrowserControl::GoForward() {
+  WebKitWebView* view = View();
+  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_forward(view); }); },
+                  webkit_web_view_can_go_forward(view));
+}
+
+void BrowserControl::Stop() {
+  WebKitWebView* view = View();
+  lost_load_.uri.clear();
+  requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
+}
+
+void BrowserControl::Refresh() { Refresh2(REFRESH_NORMAL); }
+
+void BrowserControl::Refresh2(int level) {
+  WebKitWebView* view = View();
+  // After its web process went away the view forgets its address; load it again.
+  const char* current = webkit_web_view_get_uri(view);
+  if ((!current || !*current) && !last_location_.empty()) {
+    requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
+    return;
+  }
+  // The page saying a port is refused stands in for a load the engine
+  // never made: loading it again is asking for the address anew.
+  if (load_failed_ && current && UsesRefusedPort(current)) {
+    requests_.Issue([this, uri = std::string(current)] { LoadUri(uri); }, true);
+    return;
+  }
+  if (level == REFRESH_COMPLETELY) {
+    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload_bypass_cache(view); }); }, true);
+  } else {
+    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload(view); }); }, true);
+  }
+}
+
+void BrowserControl::LoadUri(const std::string& uri) {
+  lost_load_.uri = uri;
+  AskEngine([&] { webkit_web_view_load_uri(view_, uri.c_str()); });
+}
+
+void BrowserControl::WatchForLostLoads() {
+  g_signal_connect(view_, "notify::is-loading", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, BrowserControl* self) {
+                     if (webkit_web_view_is_loading(view) || self->lost_load_.uri.empty()) return;
+                     // Looked at once the engine is done with the change: a
+                     // crash it tells of comes with the same change.
+                     self->lost_load_.check.disconnect();
+                     self->lost_load_.check = Glib::signal_idle().connect([self] {
+                       self->RecoverLostLoad();
+                       return false;
+                     });
+                   }),
+                   this);
+}
+
+void BrowserControl::AskEngine(const std::function<void()>& call) {
+  // A move within the page not looked at yet is looked at now: once asked,
+  // the engine gives the requested page's address as the view's, and that
+  // address is no move of the page.
+  if (same_document_check_.connected()) {
+    same_document_check_.disconnect();
+    WeakRef<BrowserControl> alive(this);
+    LookForSameDocumentMove();
+    if (!alive) return;
+  }
+  const std::string before = ViewAddress(view_);
+  ++asking_engine_;
+  call();
+  --asking_engine_;
+  // Until its load starts, the view goes by the asked page's address.
+  if (std::string now = ViewAddress(view_); now != before) asked_address_ = std::move(now);
+}
+
+void BrowserControl::WatchSameDocumentMoves() {
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, BrowserControl* self) {
+                     // The browser's own request names its page at once; that
+                     // page shows once it commits.
+                     if (self->asking_engine_ == 0) self->CheckForSameDocumentMove();
+                   }),
+                   this);
+}
+
+void BrowserControl::CheckForSameDocumentMove() {
+  // Looked at once the engine is through with the change: a load the page
+  // starts has said so by then, and its address too shows only once it
+  // commits.
+  same_document_check_.disconnect();
+  same_document_check_ = Glib::signal_idle().connect([this] {
+    LookForSameDocumentMove();
+    return false;
+  });
+}
+
+void BrowserControl::LookForSameDocumentMove() {
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (!committed_ || !shown || !*shown || last_location_ == shown) return;
+  const std::string uri = shown;
+  // The address of a page asked for but not started yet is no move, unless
+  // the history has stepped to it within the page.
+  if (uri == asked_address_) {
+    WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    const char* stepped_to = current ? webkit_back_forward_list_item_get_uri(current) : nullptr;
+    if (!stepped_to || uri != stepped_to) return;
+  }
+  last_location_ = uri;
+  WeakRef<BrowserControl> alive(this);
+  ShowAddress(address_.SameDocument(uri));
+  // A page without a title is known by its address.
+  const char* title = alive ? webkit_web_view_get_title(view_) : nullptr;
+  if (alive && (!title || !*title)) ReportTitle(uri);
+}
+
+void BrowserControl::RecoverLostLoad() {
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (webkit_web_view_is_loading(view_) || (shown && *shown) || lost_load_.uri.empty() || crash_page_next_) return;
+  const std::string uri = std::exchange(lost_load_.uri, {});
+  // A request after the dropped load goes now, in its place.
+  const bool newer = requests_.HasNext();
+  requests_.Started();
+  if (newer) return;
+  if (std::exchange(lost_load_.retried, true)) {
+    last_location_ = uri;
+    ShowCrashPage(WEBKIT_WEB_PROCESS_CRASHED);
+    return;
+  }
+  requests_.Issue([this, uri] { LoadUri(uri); }, true);
+}
+
+void BrowserControl::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
+  if (!view_) return;
+  crash_recovery_.Crashed(g_get_monotonic_time(), get_mapped());
+  // The page keeps its address: the crash page is loaded in its place.
+  const std::string uri = LocationURL();
+  error_page_next_ = true;
+  crash_page_next_ = true;
+  const std::string html = CrashPageHtml(uri, reason);
+  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr); });
+}
+
+bool BrowserControl::OpenElsewhere(const std::string& uri, bool user_gesture) {
+  if (!IsOtherProgramsAddress(uri)) return false;
+  if (user_gesture && externals_since_gesture_ == 0) {
+    ++externals_since_gesture_;
+    OpenElsewhereNow(uri);
+  } else {
+    EmitStatus("已阻止此网页自行打开其他程序。");
+  }
+  return true;
+}
+
+void BrowserControl::OpenElsewhereNow(const std::string& uri) {
+  if (open_elsewhere_) {
+    DiscardFailures([&] { open_elsewhere_(uri); });
+    return;
+  }
+  // The callback owns the reference until the desktop answers.
+  auto waiting = std::make_unique<WeakRef<BrowserControl>>(this);
+  g_app_info_launch_default_for_uri_async(
+      uri.c_str(), DesktopLaunchContext().get(), nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<WeakRef<BrowserControl>> browser(static_cast<WeakRef<BrowserControl>*>(data));
+        GError* error = nullptr;
+        if (g_app_info_launch_default_for_uri_finish(result, &error)) return;
+        const std::string why = error ? error->message : "";
+        g_clear_error(&error);
+        if (BrowserControl* self = browser->get()) self->EmitStatus("没有可以打开此链接的程序：" + why);
+      },
+      waiting.release());
+}
+
+}  // namespace velnor
