@@ -8,7 +8,7 @@
 
 #include "platform/process/application.h"
 #include "platform/shell_namespace/desktop_folder.h"
-#include "shell/favorites_dialogs.h"
+#include "shell/favorites_files.h"
 #include "platform/base/guard.h"
 #include "platform/process/product.h"
 #include "platform/registry/registry.h"

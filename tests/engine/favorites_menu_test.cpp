@@ -13,7 +13,7 @@
 #include <fstream>
 #include <set>
 
-#include "shell/favorites_dialogs.h"
+#include "shell/favorites_files.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/process/product.h"
 #include "platform/shell_namespace/shortcut_files.h"

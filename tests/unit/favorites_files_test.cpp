@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/favorites_dialogs.h"
+#include "shell/favorites_files.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "tests/unit/scratch_dir.h"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/favorites_dialogs.h"
+#include "shell/favorites_files.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/registry.h"
 #include "platform/shell_namespace/shortcut_files.h"

@@ -1,4 +1,4 @@
-#include "shell/favorites_dialogs.h"
+#include "shell/favorites_files.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>
