@@ -8,7 +8,8 @@
 
 #include "platform/process/application.h"
 #include "platform/shell_namespace/desktop_folder.h"
-#include "shell/favorites_files.h"
+#include "shell/add_favorite_dialog.h"
+#include "shell/organize_favorites_dialog.h"
 #include "platform/base/guard.h"
 #include "platform/process/product.h"
 #include "platform/registry/registry.h"

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <set>
 
-#include "shell/favorites_files.h"
+#include "shell/add_favorite_dialog.h"
+#include "shell/organize_favorites_dialog.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/process/product.h"
 #include "platform/shell_namespace/shortcut_files.h"

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/registry/browser_settings.h"
+#include "shell/add_favorite_dialog.h"
 #include "shell/favorites_files.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/history_store.h"

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "shell/favorites_files.h"
+#include "shell/add_favorite_dialog.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/history_store.h"
 #include "platform/shell_namespace/shortcut_files.h"
