@@ -22,13 +22,7 @@ AddFavoriteDialog::AddFavoriteDialog(Gtk::Window* parent, fs::path favorites_roo
   name_label_.set_xalign(0);
   folder_label_.set_mnemonic_widget(folders_);
   folder_label_.set_xalign(0);
-  store_ = Gtk::TreeStore::create(columns_);
-  folders_.set_model(store_);
-  folders_.append_column("", columns_.name);
-  folders_.set_headers_visible(false);
-  folders_scroll_.add(folders_);
-  folders_scroll_.set_shadow_type(Gtk::SHADOW_IN);
-  folders_scroll_.set_vexpand(true);
+  store_ = ShowFavoritesTree(folders_, folders_scroll_, columns_);
   folders_scroll_.set_hexpand(true);
   new_folder_.set_halign(Gtk::ALIGN_START);
   status_.set_xalign(0);

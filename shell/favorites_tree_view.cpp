@@ -2,6 +2,18 @@
 
 namespace velnor::platform {
 
+Glib::RefPtr<Gtk::TreeStore> ShowFavoritesTree(Gtk::TreeView& view, Gtk::ScrolledWindow& scroll,
+                                               const FavoritesTreeColumns& columns) {
+  Glib::RefPtr<Gtk::TreeStore> store = Gtk::TreeStore::create(columns);
+  view.set_model(store);
+  view.append_column("", columns.name);
+  view.set_headers_visible(false);
+  scroll.add(view);
+  scroll.set_shadow_type(Gtk::SHADOW_IN);
+  scroll.set_vexpand(true);
+  return store;
+}
+
 void AppendRows(const Glib::RefPtr<Gtk::TreeStore>& store, const FavoritesTreeColumns& columns,
                 const Gtk::TreeNodeChildren& parent, const std::vector<FavoritesTreeNode>& nodes, bool skip_links) {
   for (const FavoritesTreeNode& node : nodes) {

@@ -1,5 +1,6 @@
 #pragma once
 // The tree of favorites folders as both favorites dialogs show it.
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treestore.h>
 #include <gtkmm/treeview.h>
 
@@ -23,6 +24,10 @@ class FavoritesTreeColumns : public Gtk::TreeModelColumnRecord {
   Gtk::TreeModelColumn<bool> is_folder;
 };
 
+// Makes the store of a dialog's tree and shows its names in `view`, without
+// headers, inside `scroll`.
+Glib::RefPtr<Gtk::TreeStore> ShowFavoritesTree(Gtk::TreeView& view, Gtk::ScrolledWindow& scroll,
+                                               const FavoritesTreeColumns& columns);
 // Appends `nodes` and their children below `parent`; `skip_links` leaves out
 // entries reached through a symbolic link.
 void AppendRows(const Glib::RefPtr<Gtk::TreeStore>& store, const FavoritesTreeColumns& columns,

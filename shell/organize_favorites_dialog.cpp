@@ -16,13 +16,7 @@ OrganizeFavoritesDialog::OrganizeFavoritesDialog(Gtk::Window* parent, fs::path f
   set_default_size(480, 440);
   add_button("关闭(_C)", Gtk::RESPONSE_CLOSE);
 
-  store_ = Gtk::TreeStore::create(columns_);
-  tree_.set_model(store_);
-  tree_.append_column("", columns_.name);
-  tree_.set_headers_visible(false);
-  tree_scroll_.add(tree_);
-  tree_scroll_.set_shadow_type(Gtk::SHADOW_IN);
-  tree_scroll_.set_vexpand(true);
+  store_ = ShowFavoritesTree(tree_, tree_scroll_, columns_);
 
   name_label_.set_mnemonic_widget(name_);
   name_label_.set_xalign(0);
