@@ -12,6 +12,7 @@
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
+#include "platform/shell_namespace/history_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "platform/base/utf8_text.h"
 
@@ -135,9 +136,8 @@ void AddressSuggestions::Refill() {
           visited.push_back({std::move(page.title), std::move(page.url), false});
       if (!favorites_) favorites_ = ReadFavoritesForSuggestions();
       for (AddressSuggestion& suggestion : MergeSuggestions(typed, *favorites_, visited, kLimit)) {
-        // A page without a title is known by its address.
-        if (suggestion.title.empty()) suggestion.title = suggestion.url;
-        suggestion.title = platform::utf8::MakeValid(suggestion.title);
+        // Named as the History folder names a page: by its address when it has no title.
+        suggestion.title = platform::VisitDisplayName(suggestion.url, suggestion.title);
         suggestion.url = platform::utf8::MakeValid(suggestion.url);
         offered_.push_back(std::move(suggestion));
       }

@@ -98,6 +98,21 @@ TEST_F(AddressSuggestionsTest, TypingOffersMatchesAndChoosingOneOpensIt) {
   EXPECT_TRUE(suggestions.Offered().empty());
 }
 
+TEST_F(AddressSuggestionsTest, APageWithoutATitleIsOfferedByItsAddress) {
+  auto store = platform::HistoryStore::Default();
+  ASSERT_TRUE(store && store->Usable());
+  const std::string untitled = server.Url("/title?t=yak");
+  store->RecordVisit(untitled, "", std::chrono::system_clock::now());
+
+  Start();
+  AddressSuggestions& suggestions = Window().Suggestions();
+  Click(*Window().CmbURL.get_entry());
+  TypeText("yak");
+  ASSERT_TRUE(RunUntil([&] { return suggestions.Shown() && suggestions.Offered().size() == 1; }, "the untitled page"));
+  EXPECT_EQ(suggestions.Offered()[0], (AddressSuggestion{untitled, untitled, false}));
+  EXPECT_EQ(RowTexts(suggestions.List(), 0), (std::vector<std::string>{untitled, untitled}));
+}
+
 TEST_F(AddressSuggestionsTest, WhileTheListIsShownAClickOnGoOpensWhatWasTyped) {
   auto store = platform::HistoryStore::Default();
   ASSERT_TRUE(store && store->Usable());
