@@ -38,7 +38,6 @@ class HistoryStore {
   static constexpr std::size_t kMaxUrlBytes = 32 * 1024;
   // Titles are cut to this many bytes, at a character boundary.
   static constexpr std::size_t kMaxTitleBytes = 2 * 1024;
-  static constexpr int kDefaultDaysToKeep = 20;
   // Pages of the write-ahead log after which it is copied into the database.
   static constexpr int kCheckpointPages = 1000;
 

@@ -11,6 +11,7 @@
 #include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/history_folder.h"
 #include "platform/profile/history_store.h"
+#include "platform/registry/browser_settings.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 #include "tests/unit/shell_listing.h"
@@ -157,7 +158,7 @@ TEST_F(HistoryTest, ExpiryKeepsWholeDays) {
   store_->RecordVisit("http://21-days/", "", Local(2024, 4, 24, 23, 59, 59));
   store_->RecordVisit("http://20-days/", "", Local(2024, 4, 25, 0, 0, 0));
   store_->RecordVisit("http://today/", "", Local(2024, 5, 15, 1));
-  store_->ExpireOlderThan(HistoryStore::kDefaultDaysToKeep, kNow);
+  store_->ExpireOlderThan(browser_settings::kDefaultHistoryDays, kNow);
   EXPECT_EQ(store_->VisitCount(), 2);
   EXPECT_EQ(store_->HostsBetween(0, ToMicroseconds(Local(2024, 5, 1, 0))), std::vector<std::string>{"20-days"});
   store_->ExpireOlderThan(0, kNow);
