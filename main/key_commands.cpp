@@ -49,7 +49,6 @@ bool TfrmMyBrowser::EscapeHasWork() {
 
 void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
   TWebbrowser* front = CurrentBrowser();
-  const int count = PageTabs.Count();
   switch (bound.command) {
     case KeyCommand::kNewTab: OpenNewTab(BrowserControl::HomeAddress(), true); break;
     case KeyCommand::kCloseTab:
@@ -58,12 +57,10 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
     case KeyCommand::kReopenClosedTab:
       if (const auto address = closed_tabs_.TakeLast()) OpenNewTab(*address, false);
       break;
-    case KeyCommand::kNextTab: ShowTab((PageTabs.ActiveIndex() + 1) % count); break;
-    case KeyCommand::kPreviousTab: ShowTab((PageTabs.ActiveIndex() + count - 1) % count); break;
+    case KeyCommand::kNextTab:
+    case KeyCommand::kPreviousTab:
     case KeyCommand::kTabNumber:
-      if (bound.number <= count) ShowTab(bound.number - 1);
-      break;
-    case KeyCommand::kLastTab: ShowTab(count - 1); break;
+    case KeyCommand::kLastTab: ShowTab(TabForKey(bound, PageTabs.ActiveIndex(), PageTabs.Count())); break;
     case KeyCommand::kFocusAddress:
       CmbURL.get_entry()->grab_focus();
       CmbURL.get_entry()->select_region(0, -1);

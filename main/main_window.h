@@ -65,6 +65,7 @@ class TWebbrowser : public BrowserControl {
   TfrmMyBrowser& owner_;
 };
 
+class CloseVote;
 class SessionKeeper;
 class AddressSuggestions;
 class DownloadsWindow;
@@ -360,11 +361,8 @@ class TfrmMyBrowser : public Gtk::Window {
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
-  // A close of the window under way: the pages still to answer.
-  struct WindowClose {
-    int unanswered = 0;
-  };
-  std::shared_ptr<WindowClose> window_close_;
+  // A close of the window under way, while the pages answer.
+  std::shared_ptr<CloseVote> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;
   ClosedTabList closed_tabs_;
