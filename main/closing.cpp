@@ -36,7 +36,8 @@ void TfrmMyBrowser::CloseWindow() {
   auto closing = std::make_shared<CloseVote>(static_cast<int>(pages.size()));
   window_close_ = closing;
   const auto decide = [this, closing](CloseVote::Outcome outcome) {
-    if (window_close_ != closing || outcome == CloseVote::Outcome::kWaiting) return;  // a later close, or undecided
+    // A later close, or this one not decided yet.
+    if (window_close_ != closing || outcome == CloseVote::Outcome::kWaiting) return;
     // Either way this close is over; when the person stayed on a page, the
     // window and all its tabs stay.
     window_close_.reset();

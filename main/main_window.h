@@ -345,6 +345,7 @@ class TfrmMyBrowser : public Gtk::Window {
 
   // The open tabs changed: the session (if kept) is written soon.
   void SessionChanged();
+  // What the session bridge reads of the tabs and asks of them.
   SessionBridge::Tabs SessionHandlers();
   // The offer bar leaves the window before its keeper goes.
   void StopKeepingSession();
