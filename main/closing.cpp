@@ -1,6 +1,7 @@
 // Closing tabs and the window as the person asks: each page's leave-page
 // question first, and only the person's answer closes it. What was typed on
 // a page is never thrown away without that question.
+#include "main/close_vote.h"
 #include "main/main_window.h"
 #include "platform/process/application.h"
 #include "platform/base/guard.h"
@@ -28,26 +29,23 @@ void TfrmMyBrowser::CloseTab(TTabSheet& sheet) {
 void TfrmMyBrowser::CloseWindow() {
   // Asked already: the pages are answering.
   if (window_close_) return;
-  auto closing = std::make_shared<WindowClose>();
-  window_close_ = closing;
-  const auto answered = [this, closing](bool agreed) {
-    if (window_close_ != closing) return;  // a later close, or none any more
-    if (!agreed) {
-      // The person stayed on a page: the window and all its tabs stay.
-      window_close_.reset();
-      return;
-    }
-    if (--closing->unanswered > 0) return;
-    window_close_.reset();
-    hide();
-    Application::Instance().Terminate();
-  };
   std::vector<WeakRef<TWebbrowser>> pages;
   for (int i = 0; i < PageTabs.Count(); ++i)
     if (TTabSheet* sheet = PageTabs.At(i))
       if (TWebbrowser* browser = sheet->Browser()) pages.emplace_back(browser);
-  // One more than the pages: the last answer comes only once all are asked.
-  closing->unanswered = static_cast<int>(pages.size()) + 1;
+  auto closing = std::make_shared<CloseVote>(static_cast<int>(pages.size()));
+  window_close_ = closing;
+  const auto decide = [this, closing](CloseVote::Outcome outcome) {
+    // A later close, or this one not decided yet.
+    if (window_close_ != closing || outcome == CloseVote::Outcome::kWaiting) return;
+    // Either way this close is over; when the person stayed on a page, the
+    // window and all its tabs stay.
+    window_close_.reset();
+    if (outcome != CloseVote::Outcome::kClose) return;
+    hide();
+    Application::Instance().Terminate();
+  };
+  const auto answered = [closing, decide](bool agreed) { decide(closing->Answer(agreed)); };
   for (WeakRef<TWebbrowser>& page : pages) {
     TWebbrowser* browser = page.get();
     if (!browser) {
@@ -60,7 +58,7 @@ void TfrmMyBrowser::CloseWindow() {
         if (TTabSheet* sheet = SheetOf(*asking)) ShowTab(PageTabs.IndexOf(sheet));
     });
   }
-  answered(true);
+  decide(closing->AllAsked());
 }
 
 }  // namespace velnor

@@ -92,4 +92,15 @@ std::optional<BoundCommand> CommandForKey(guint keyval, GdkModifierType state) {
   return std::nullopt;
 }
 
+int TabForKey(const BoundCommand& bound, int active, int count) {
+  if (count <= 0) return -1;
+  switch (bound.command) {
+    case KeyCommand::kNextTab: return (active + 1) % count;
+    case KeyCommand::kPreviousTab: return (active + count - 1) % count;
+    case KeyCommand::kTabNumber: return bound.number >= 1 && bound.number <= count ? bound.number - 1 : -1;
+    case KeyCommand::kLastTab: return count - 1;
+    default: return -1;
+  }
+}
+
 }  // namespace velnor

@@ -53,4 +53,9 @@ struct BoundCommand {
 // own keys and modifiers other than Ctrl, Shift and Alt do not count.
 std::optional<BoundCommand> CommandForKey(guint keyval, GdkModifierType state);
 
+// The tab a tab key brings to the front, with `count` tabs and tab `active`
+// in front: the next and previous wrap around, a number beyond the tabs
+// does nothing. -1 for none, and for a command that is no tab key.
+int TabForKey(const BoundCommand& bound, int active, int count);
+
 }  // namespace velnor

@@ -10,17 +10,13 @@
 #include "main/main_window.h"
 #include "platform/base/guard.h"
 #include "webbrowser/downloads_window.h"
-#include "webbrowser/process_sharing.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor {
 
 namespace {
 
-constexpr std::size_t kClosedTabsKept = 25;
 constexpr unsigned kZoomNoteMilliseconds = 2000;
-
-std::string ZoomSiteOf(const std::string& address) { return SiteOf(address).value_or(address); }
 
 }  // namespace
 
@@ -53,25 +49,18 @@ bool TfrmMyBrowser::EscapeHasWork() {
 
 void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
   TWebbrowser* front = CurrentBrowser();
-  const int count = PageTabs.Count();
   switch (bound.command) {
     case KeyCommand::kNewTab: OpenNewTab(BrowserControl::HomeAddress(), true); break;
     case KeyCommand::kCloseTab:
       if (TTabSheet* sheet = PageTabs.Active()) CloseTab(*sheet);
       break;
     case KeyCommand::kReopenClosedTab:
-      if (!closed_tabs_.empty()) {
-        const std::string address = closed_tabs_.back();
-        closed_tabs_.pop_back();
-        OpenNewTab(address, false);
-      }
+      if (const auto address = closed_tabs_.TakeLast()) OpenNewTab(*address, false);
       break;
-    case KeyCommand::kNextTab: ShowTab((PageTabs.ActiveIndex() + 1) % count); break;
-    case KeyCommand::kPreviousTab: ShowTab((PageTabs.ActiveIndex() + count - 1) % count); break;
+    case KeyCommand::kNextTab:
+    case KeyCommand::kPreviousTab:
     case KeyCommand::kTabNumber:
-      if (bound.number <= count) ShowTab(bound.number - 1);
-      break;
-    case KeyCommand::kLastTab: ShowTab(count - 1); break;
+    case KeyCommand::kLastTab: ShowTab(TabForKey(bound, PageTabs.ActiveIndex(), PageTabs.Count())); break;
     case KeyCommand::kFocusAddress:
       CmbURL.get_entry()->grab_focus();
       CmbURL.get_entry()->select_region(0, -1);
@@ -144,21 +133,11 @@ DownloadsWindow& TfrmMyBrowser::Downloads() {
   return *downloads_window_;
 }
 
-void TfrmMyBrowser::RememberClosedTab(TTabSheet& sheet) {
-  TWebbrowser* browser = sheet.Browser();
-  if (!browser) return;
-  const std::string address = browser->DisplayAddress();
-  if (IsBlankAddress(address) || address == "about:blank") return;
-  closed_tabs_.push_back(address);
-  if (closed_tabs_.size() > kClosedTabsKept) closed_tabs_.erase(closed_tabs_.begin());
-}
-
 void TfrmMyBrowser::Zoom(TWebbrowser& browser, int steps) {
   if (!browser.HasView()) return;
   WebKitWebView* view = browser.View();
-  const double level = steps == 0 ? 1.0 : ZoomStep(webkit_web_view_get_zoom_level(view), steps);
+  const double level = site_zoom_.Zoom(browser.LocationURL(), webkit_web_view_get_zoom_level(view), steps);
   webkit_web_view_set_zoom_level(view, level);
-  site_zoom_.Set(ZoomSiteOf(browser.LocationURL()), level);
   // Other tabs of the site follow.
   for (int i = 0; i < PageTabs.Count(); ++i)
     if (TWebbrowser* other = PageTabs.At(i) ? PageTabs.At(i)->Browser() : nullptr; other && other != &browser)
@@ -176,11 +155,11 @@ void TfrmMyBrowser::Zoom(TWebbrowser& browser, int steps) {
 
 void TfrmMyBrowser::ApplySiteZoom(TWebbrowser& browser) {
   if (!browser.HasView()) return;
-  const double level = site_zoom_.For(ZoomSiteOf(browser.LocationURL()));
+  const double level = site_zoom_.ForAddress(browser.LocationURL());
   if (webkit_web_view_get_zoom_level(browser.View()) != level) webkit_web_view_set_zoom_level(browser.View(), level);
 }
 
-double TfrmMyBrowser::ZoomForAddress(const std::string& address) { return site_zoom_.For(ZoomSiteOf(address)); }
+double TfrmMyBrowser::ZoomForAddress(const std::string& address) { return site_zoom_.ForAddress(address); }
 
 double TfrmMyBrowser::ZoomOf(TWebbrowser& browser) {
   return browser.HasView() ? webkit_web_view_get_zoom_level(browser.View()) : 1.0;

@@ -26,7 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "main/closed_tabs.h"
 #include "main/key_bindings.h"
+#include "main/session_bridge.h"
+#include "main/speed_button.h"
+#include "main/status_bar.h"
 #include "main/tab_strip.h"
 #include "main/zoom.h"
 #include "platform/base/lifetime.h"
@@ -61,53 +65,15 @@ class TWebbrowser : public BrowserControl {
   TfrmMyBrowser& owner_;
 };
 
+class CloseVote;
 class SessionKeeper;
 class AddressSuggestions;
 class DownloadsWindow;
-
-// A flat button that keeps a tag saying whether it acts (0) or not (1).
-class TSpeedButton : public Gtk::Button {
- public:
-  TSpeedButton(int width, int height);
-  int Tag = 0;
-  void SetGlyph(const Glib::RefPtr<Gdk::Pixbuf>& glyph);
-  void SetCaption(const std::string& caption);
-  void SetCaptionColor(const std::string& css_colour);
-  std::string CaptionColor() const { return caption_colour_; }
-  // The caption as shown: its text in its colour, as markup.
-  std::string ShownCaption() const { return caption_.get_label(); }
-  Glib::RefPtr<Gdk::Pixbuf> Glyph() const { return glyph_; }
-
- private:
-  void ShowCaption(const std::string& caption);
-  Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 2};
-  Gtk::Image image_;
-  Gtk::Label caption_;
-  Glib::RefPtr<Gdk::Pixbuf> glyph_;
-  std::string caption_colour_ = "#000000";
-};
 
 // A top-level item of the main menu, shown as a button of the menu tool bar.
 struct TTopMenuItem {
   std::string Caption;
   Gtk::Menu Submenu;
-};
-
-// The status bar: one text panel, and at its right end a standing notice
-// (that web pages run without the sandbox), shown only while it has text.
-class TStatusBar : public Gtk::Box {
- public:
-  static constexpr std::size_t kMaxStatusChars = 2048;
-  TStatusBar();
-  // Shows `text` as one line of at most kMaxStatusChars characters.
-  void SetPanelText(const std::string& text);
-  std::string PanelText() const;
-  void SetNotice(const std::string& text);
-  Gtk::Label& Notice() { return notice_; }
-
- private:
-  Gtk::Label panel_;
-  Gtk::Label notice_;
 };
 
 // Calls one method of the main window when the document calls it with the
@@ -239,7 +205,7 @@ class TfrmMyBrowser : public Gtk::Window {
   // A new tab after the one in front, in front, loading `address`.
   TTabSheet* OpenNewTab(const std::string& address, bool focus_address);
   // The addresses of closed tabs, the last closed last.
-  const std::vector<std::string>& ClosedTabs() const { return closed_tabs_; }
+  const std::vector<std::string>& ClosedTabs() const { return closed_tabs_.Addresses(); }
   // Zooms the page of `browser` `steps` levels (0: back to 100%); the site
   // keeps the level for the rest of the run.
   void Zoom(TWebbrowser& browser, int steps);
@@ -379,7 +345,10 @@ class TfrmMyBrowser : public Gtk::Window {
 
   // The open tabs changed: the session (if kept) is written soon.
   void SessionChanged();
-  void RememberClosedTab(TTabSheet& sheet);
+  // What the session bridge reads of the tabs and asks of them.
+  SessionBridge::Tabs SessionHandlers();
+  // The offer bar leaves the window before its keeper goes.
+  void StopKeepingSession();
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
 
@@ -393,14 +362,11 @@ class TfrmMyBrowser : public Gtk::Window {
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
-  // A close of the window under way: the pages still to answer.
-  struct WindowClose {
-    int unanswered = 0;
-  };
-  std::shared_ptr<WindowClose> window_close_;
+  // A close of the window under way, while the pages answer.
+  std::shared_ptr<CloseVote> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;
   bool write_failure_shown_ = false;
-  std::vector<std::string> closed_tabs_;
+  ClosedTabList closed_tabs_;
   WeakRef<TWebbrowser> full_screen_page_;
   bool page_full_screen_ = false;
   bool window_was_full_screen_ = false;  // before the page's full screen: left so after it
@@ -411,6 +377,7 @@ class TfrmMyBrowser : public Gtk::Window {
   std::unique_ptr<AddressSuggestions> suggestions_;
   std::unique_ptr<DownloadsWindow> downloads_window_;
   std::unique_ptr<SessionKeeper> session_;
+  SessionBridge session_tabs_{SessionHandlers()};
 };
 
 // The one main window of the process; null before it is made and after it

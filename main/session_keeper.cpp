@@ -1,11 +1,12 @@
 #include "main/session_keeper.h"
 
+#include <gtkmm/dialog.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
-#include "main/main_window.h"
 #include "platform/base/guard.h"
 #include "platform/profile/paths.h"
 
@@ -32,8 +33,8 @@ SessionStart BeginSession(const std::filesystem::path& folder, bool reopen_alway
   return start;
 }
 
-SessionKeeper::SessionKeeper(TfrmMyBrowser& window, std::filesystem::path folder, const SessionStart& start)
-    : window_(window), folder_(std::move(folder)), offer_(start.offer) {
+SessionKeeper::SessionKeeper(std::filesystem::path folder, const SessionStart& start, Window window)
+    : window_(std::move(window)), folder_(std::move(folder)), offer_(start.offer) {
   message_.set_text("Velnor浏览器上次没有正常关闭。要恢复当时打开的标签页吗？");
   message_.set_line_wrap(true);
   message_.set_xalign(0.0f);
@@ -50,8 +51,6 @@ SessionKeeper::SessionKeeper(TfrmMyBrowser& window, std::filesystem::path folder
       }
     });
   });
-  window_.SbMain.pack_start(bar_, Gtk::PACK_SHRINK);
-  window_.SbMain.reorder_child(bar_, 0);
   message_.show();
   restore_.show();
   if (offer_) bar_.show();
@@ -69,14 +68,13 @@ SessionKeeper::~SessionKeeper() {
   }
   disk_.request_stop();
   disk_.join();
-  if (bar_.get_parent()) window_.SbMain.remove(bar_);
 }
 
 void SessionKeeper::Restore() {
   if (!offer_) return;
   const SessionTabs tabs = std::move(*offer_);
   Dismiss();
-  window_.ReopenTabs(tabs);
+  window_.reopen(tabs);
 }
 
 void SessionKeeper::Dismiss() {
@@ -97,7 +95,7 @@ void SessionKeeper::Write(bool ended_normally) {
   std::string failure;
   {
     std::lock_guard hold(lock_);
-    to_write_ = SessionRecord{window_.SessionTabsNow(), ended_normally};
+    to_write_ = SessionRecord{window_.tabs_now(), ended_normally};
     failure = std::exchange(failure_, {});
   }
   handed_over_.notify_all();
@@ -127,43 +125,7 @@ void SessionKeeper::TellFailure(const std::string& error) {
   if (failure_told_) return;
   failure_told_ = true;
   std::fprintf(stderr, "velnor: cannot save the open tabs: %s\n", error.c_str());
-  window_.StatusBar1.SetPanelText("无法保存打开的标签页：" + error);
-}
-
-// --- the window's side ---
-
-SessionTabs TfrmMyBrowser::SessionTabsNow() {
-  SessionTabs tabs;
-  for (int i = 0; i < PageTabs.Count(); ++i) {
-    TTabSheet* sheet = PageTabs.At(i);
-    TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
-    if (!browser) continue;
-    if (i == PageTabs.ActiveIndex()) tabs.front = static_cast<int>(tabs.addresses.size());
-    // A home page that waits to be shown is the page of its tab all the same.
-    tabs.addresses.push_back(home_waits_ && browser == WebBrowser1 ? BrowserControl::HomeAddress()
-                                                                    : browser->DisplayAddress());
-  }
-  return tabs;
-}
-
-void TfrmMyBrowser::ReopenTabs(const SessionTabs& tabs) {
-  const SessionTabs kept = RestorableTabs(tabs);
-  if (kept.addresses.empty()) return;
-  TTabSheet* before = PageTabs.Active();
-  OpenTabs(kept.addresses);
-  const int first = PageTabs.IndexOf(before) + 1;
-  ActivatePage(std::min(first + kept.front, PageTabs.Count() - 1));
-  ShowFrontTab();
-}
-
-void TfrmMyBrowser::KeepSession(const std::filesystem::path& folder, const SessionStart& start) {
-  session_.reset();
-  if (start.reopen) ReopenTabs(*start.reopen);
-  session_ = std::make_unique<SessionKeeper>(*this, folder, start);
-}
-
-void TfrmMyBrowser::SessionChanged() {
-  if (session_) session_->Changed();
+  window_.tell("无法保存打开的标签页：" + error);
 }
 
 }  // namespace velnor

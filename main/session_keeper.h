@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,8 +18,6 @@
 #include "platform/base/throttled_task.h"
 
 namespace velnor {
-
-class TfrmMyBrowser;
 
 // The files in the profile folder.
 std::filesystem::path SessionFile(const std::filesystem::path& folder);
@@ -30,9 +29,18 @@ SessionStart BeginSession(const std::filesystem::path& folder, bool reopen_alway
 
 class SessionKeeper {
  public:
-  // Shows the offer, if any, and writes the tabs as they are now: from this
-  // moment the run counts as running until End.
-  SessionKeeper(TfrmMyBrowser& window, std::filesystem::path folder, const SessionStart& start);
+  // What the keeper asks of the window it keeps the tabs of.
+  struct Window {
+    std::function<SessionTabs()> tabs_now;
+    std::function<void(const SessionTabs&)> reopen;
+    // Tells the person of a failure (in the window's status bar).
+    std::function<void(const std::string& text)> tell;
+  };
+
+  // Makes the offer, if any, ready to show on OfferBar (the window places
+  // the bar, and takes it away before the keeper goes), and writes the tabs
+  // as they are now: from this moment the run counts as running until End.
+  SessionKeeper(std::filesystem::path folder, const SessionStart& start, Window window);
   ~SessionKeeper();
   SessionKeeper(const SessionKeeper&) = delete;
   SessionKeeper& operator=(const SessionKeeper&) = delete;
@@ -57,7 +65,7 @@ class SessionKeeper {
   void WriteInBackground(std::stop_token stop);
   void TellFailure(const std::string& error);
 
-  TfrmMyBrowser& window_;
+  Window window_;
   std::filesystem::path folder_;
   std::optional<SessionTabs> offer_;
   bool ended_ = false;

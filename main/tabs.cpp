@@ -77,7 +77,7 @@ TTabSheet* TfrmMyBrowser::SheetOf(const BrowserControl& browser) {
 
 void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   if (PageTabs.IndexOf(&sheet) <= 0) return;
-  RememberClosedTab(sheet);
+  if (TWebbrowser* browser = sheet.Browser()) closed_tabs_.Remember(browser->DisplayAddress());
   PageTabs.Remove(sheet);
   SessionChanged();
 }

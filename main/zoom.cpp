@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "webbrowser/process_sharing.h"
+
 namespace velnor {
 
 double ZoomStep(double current, int steps) {
@@ -27,17 +29,27 @@ double ZoomStep(double current, int steps) {
 
 std::string ZoomPercent(double level) { return std::to_string(static_cast<int>(std::lround(level * 100))) + "%"; }
 
-double SiteZoom::For(const std::string& site) const {
-  const auto found = levels_.find(site);
+namespace {
+
+// What a level is kept under: the site, or the address itself for a page of no site.
+std::string ZoomKey(const std::string& address) { return SiteOf(address).value_or(address); }
+
+}  // namespace
+
+double SiteZoom::ForAddress(const std::string& address) const {
+  const auto found = levels_.find(ZoomKey(address));
   return found == levels_.end() ? 1.0 : found->second;
 }
 
-void SiteZoom::Set(const std::string& site, double level) {
+double SiteZoom::Zoom(const std::string& address, double current, int steps) {
+  const double level = steps == 0 ? 1.0 : ZoomStep(current, steps);
+  // 100% is what every site has without a level of its own.
   if (std::abs(level - 1.0) < 0.001) {
-    levels_.erase(site);
+    levels_.erase(ZoomKey(address));
   } else {
-    levels_[site] = level;
+    levels_[ZoomKey(address)] = level;
   }
+  return level;
 }
 
 }  // namespace velnor

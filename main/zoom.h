@@ -15,11 +15,18 @@ double ZoomStep(double current, int steps);
 // "125%"
 std::string ZoomPercent(double level);
 
+// The levels of the sites zoomed in this run. Pages of one site (as web
+// processes are shared: www.example.com is example.com) share a level; a
+// page of no site (data:, other schemes) keeps its own, and blank pages
+// share one.
 class SiteZoom {
  public:
-  // 1 for a site without a level of its own.
-  double For(const std::string& site) const;
-  void Set(const std::string& site, double level);
+  // The level a page at `address` opens with: 1 for a site without one.
+  double ForAddress(const std::string& address) const;
+  // The page at `address`, shown at `current`, goes `steps` levels up (down
+  // when negative; 0 is back to 100%). Its site keeps the new level, which
+  // is returned.
+  double Zoom(const std::string& address, double current, int steps);
 
  private:
   std::map<std::string, double> levels_;

@@ -70,5 +70,25 @@ TEST(KeyBindingsTest, NoKeyIsBoundTwice) {
     EXPECT_TRUE(seen.insert({binding.keyval, binding.modifiers}).second) << gdk_keyval_name(binding.keyval);
 }
 
+TEST(KeyBindingsTest, TabKeysWrapAroundAndANumberBeyondTheTabsDoesNothing) {
+  struct Case {
+    BoundCommand bound;
+    int active;
+    int count;
+    int expected;
+  };
+  const Case cases[] = {
+      {{KeyCommand::kNextTab}, 1, 3, 2},     {{KeyCommand::kNextTab}, 2, 3, 0},
+      {{KeyCommand::kPreviousTab}, 0, 3, 2}, {{KeyCommand::kPreviousTab}, 2, 3, 1},
+      {{KeyCommand::kNextTab}, 0, 1, 0},     {{KeyCommand::kTabNumber, 1}, 2, 3, 0},
+      {{KeyCommand::kTabNumber, 3}, 0, 3, 2}, {{KeyCommand::kTabNumber, 4}, 0, 3, -1},
+      {{KeyCommand::kLastTab}, 0, 5, 4},     {{KeyCommand::kRefresh}, 0, 3, -1},
+      {{KeyCommand::kNextTab}, 0, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TabForKey(c.bound, c.active, c.count), c.expected)
+        << static_cast<int>(c.bound.command) << " from " << c.active << " of " << c.count;
+}
+
 }  // namespace
 }  // namespace velnor

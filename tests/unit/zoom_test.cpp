@@ -23,15 +23,48 @@ TEST(ZoomTest, StepsGoThroughThePresetsAndStopAtTheEnds) {
   EXPECT_EQ(ZoomPercent(0.67), "67%");
 }
 
-TEST(ZoomTest, EachSiteKeepsItsLevelAndTheDefaultIsForgotten) {
+TEST(ZoomTest, PagesOfOneSiteOpenWithTheLevelItWasLastZoomedTo) {
   SiteZoom zoom;
-  EXPECT_DOUBLE_EQ(zoom.For("http://a.example"), 1.0);
-  zoom.Set("http://a.example", 1.5);
-  zoom.Set("http://b.example", 0.8);
-  EXPECT_DOUBLE_EQ(zoom.For("http://a.example"), 1.5);
-  EXPECT_DOUBLE_EQ(zoom.For("http://b.example"), 0.8);
-  zoom.Set("http://a.example", 1.0);
-  EXPECT_DOUBLE_EQ(zoom.For("http://a.example"), 1.0);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("http://example.com/"), 1.0);
+  EXPECT_DOUBLE_EQ(zoom.Zoom("http://example.com/one", 1.0, 2), 1.25);
+  EXPECT_DOUBLE_EQ(zoom.Zoom("http://www.example.com/two", 1.25, 1), 1.5);  // the same site, a step further
+  struct Case {
+    const char* address;
+    double level;
+  };
+  const Case cases[] = {
+      {"http://example.com/three?x=1", 1.5},
+      {"http://WWW.EXAMPLE.COM/", 1.5},
+      {"https://example.com/", 1.0},  // another scheme is another site
+      {"http://other.org/", 1.0},
+      {"http://example.com.cn/", 1.0},
+      {"about:blank", 1.0},
+      {"", 1.0},
+      {"not an address", 1.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(zoom.ForAddress(c.address), c.level) << c.address;
+}
+
+TEST(ZoomTest, BackTo100PercentForgetsTheSiteAndTouchesNoOther) {
+  SiteZoom zoom;
+  zoom.Zoom("http://example.com/", 1.0, 1);
+  zoom.Zoom("http://other.org/", 1.0, -2);
+  EXPECT_DOUBLE_EQ(zoom.Zoom("http://example.com/", 1.1, 0), 1.0);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("http://example.com/other"), 1.0);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("http://other.org/"), 0.8);
+  // Stepping down onto 100% forgets it as well.
+  EXPECT_DOUBLE_EQ(zoom.Zoom("http://other.org/", 0.9, 1), 1.0);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("http://other.org/"), 1.0);
+}
+
+TEST(ZoomTest, PagesOfNoSiteKeepTheirOwnLevelAndBlankPagesShareOne) {
+  SiteZoom zoom;
+  zoom.Zoom("data:text/html,one", 1.0, 1);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("data:text/html,one"), 1.1);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("data:text/html,two"), 1.0);
+  zoom.Zoom("about:blank", 1.0, -1);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress(""), 0.9);
+  EXPECT_DOUBLE_EQ(zoom.ForAddress("http://example.com/"), 1.0);
 }
 
 }  // namespace
