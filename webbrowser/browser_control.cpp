@@ -42,7 +42,6 @@ BrowserControl::~BrowserControl() {
   request_bar_.Dismiss();
   printing_.Close();
   title_deadline_.disconnect();
-  lost_load_.check.disconnect();
   same_document_check_.disconnect();
   if (document_) document_->Detach();
   if (!view_) return;
@@ -179,8 +178,8 @@ void BrowserControl::Navigate(const std::string& url) {
   ShowAddress(address_.Requested(uri));
   // A view that has shown only blank pages serves the site it now opens.
   process_.Serve(uri);
-  lost_load_.retried = false;
-  if (loading_already) lost_load_.uri = uri;
+  lost_load_.Requested();
+  if (loading_already) lost_load_.Asked(uri);
   if (alive && !loading_already) requests_.Issue([this, uri] { LoadUri(uri); }, true);
 }
 

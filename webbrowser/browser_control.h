@@ -6,9 +6,9 @@
 //
 // The engine view is made on first use, so that a control handed back for a
 // new window can make its view related to the opener's, as the engine needs.
-// The state of its loads, titles, stand-in pages, gesture allowances, web
-// process and closing is kept by parts of its own (the headers below); the
-// members here are the control's face and delegate to them.
+// The state of its loads (and lost loads), titles, stand-in pages, gesture
+// allowances, web process and closing is kept by parts of its own (the
+// headers below); the members here are its face and delegate to them.
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <webkit2/webkit2.h>
@@ -26,6 +26,7 @@
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/gesture_allowance.h"
 #include "webbrowser/load_state.h"
+#include "webbrowser/lost_load.h"
 #include "webbrowser/page_host.h"
 #include "webbrowser/page_process.h"
 #include "webbrowser/page_requests.h"
@@ -243,9 +244,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   void OpenElsewhereNow(const std::string& uri);
   // A link clicked with the middle button or with Ctrl goes to a new tab.
   bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
-  // Loads `uri` in the view, as the page's own load (see lost_load_).
+  // Loads `uri` in the view, as the page's own load (see lost_load.h).
   void LoadUri(const std::string& uri);
-  // Watches for a load the engine dropped without a word (see lost_load_).
+  // Watches for a load the engine dropped without a word (see lost_load.h).
   void WatchForLostLoads();
   void RecoverLostLoad();
   // The page's address changed without a load (pushState, a #fragment): the
@@ -284,16 +285,7 @@ class BrowserControl : public Gtk::Box, public PageHost {
   LoadState load_;
   PageTitle title_;
   std::string last_location_;  // kept when the web process goes away
-  // The address of the load asked for last, until it finishes, fails or is
-  // stopped. A web process that ends while it starts up can leave its views
-  // blank and idle without telling (seen with several new views of one site
-  // starting at once): the load then goes again, once; dropped again, the
-  // tab shows the crash page.
-  struct LostLoad {
-    std::string uri;
-    bool retried = false;
-    sigc::connection check;
-  } lost_load_;
+  LostLoad lost_load_;
   DisplayedAddress address_;
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered

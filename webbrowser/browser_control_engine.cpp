@@ -86,7 +86,7 @@ class BrowserControl::Engine {
       case WEBKIT_LOAD_FINISHED: {
         // A load replaced by a newer one also finishes; only the last one completes.
         const bool complete = !webkit_web_view_is_loading(view);
-        if (complete) self->lost_load_.uri.clear();
+        if (complete) self->lost_load_.Over();
         ReportFailures([&] { self->OnDownloadComplete.emit(*self); });
         if (!alive || !complete) return;
         // A first load stopped before it committed leaves no page at all: no
@@ -129,7 +129,7 @@ class BrowserControl::Engine {
   static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failing_uri, GError* error,
                              BrowserControl* self) {
     self->load_.Failed();
-    self->lost_load_.uri.clear();  // the engine told of it: not lost (a download, say)
+    self->lost_load_.Over();  // the engine told of it: not lost (a download, say)
     // A load that was stopped, replaced or turned into a download is not an
     // error worth a page.
     const bool stopped =

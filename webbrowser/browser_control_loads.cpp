@@ -24,7 +24,7 @@ bool BrowserControl::RefusedPortCommitted(const std::string& committed_uri) {
   if (committed_uri != "about:blank" || !UsesRefusedPort(load_.StartedUri())) return false;
   const std::string refused = load_.StartedUri();
   load_.Failed();
-  lost_load_.uri.clear();
+  lost_load_.Over();
   WeakRef<BrowserControl> alive(this);
   ShowAddress(address_.Failed(refused, false));
   if (alive) ShowErrorPage(LoadProblem::kRefusedPort, refused, "");
@@ -68,7 +68,7 @@ void BrowserControl::GoForward() {
 
 void BrowserControl::Stop() {
   WebKitWebView* view = View();
-  lost_load_.uri.clear();
+  lost_load_.Over();
   requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
 }
 
@@ -96,20 +96,16 @@ void BrowserControl::Refresh2(int level) {
 }
 
 void BrowserControl::LoadUri(const std::string& uri) {
-  lost_load_.uri = uri;
+  lost_load_.Asked(uri);
   AskEngine([&] { webkit_web_view_load_uri(view_, uri.c_str()); });
 }
 
 void BrowserControl::WatchForLostLoads() {
   g_signal_connect(view_, "notify::is-loading", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, BrowserControl* self) {
-                     if (webkit_web_view_is_loading(view) || self->lost_load_.uri.empty()) return;
+                     if (webkit_web_view_is_loading(view) || !self->lost_load_.Watching()) return;
                      // Looked at once the engine is done with the change: a
                      // crash it tells of comes with the same change.
-                     self->lost_load_.check.disconnect();
-                     self->lost_load_.check = Glib::signal_idle().connect([self] {
-                       self->RecoverLostLoad();
-                       return false;
-                     });
+                     self->lost_load_.LookSoon([self] { self->RecoverLostLoad(); });
                    }),
                    this);
 }
@@ -173,13 +169,13 @@ void BrowserControl::LookForSameDocumentMove() {
 
 void BrowserControl::RecoverLostLoad() {
   const char* shown = webkit_web_view_get_uri(view_);
-  if (webkit_web_view_is_loading(view_) || (shown && *shown) || lost_load_.uri.empty() || stand_ins_.CrashPageComing()) return;
-  const std::string uri = std::exchange(lost_load_.uri, {});
+  if (webkit_web_view_is_loading(view_) || (shown && *shown) || !lost_load_.Watching() || stand_ins_.CrashPageComing()) return;
+  const std::string uri = lost_load_.Take();
   // A request after the dropped load goes now, in its place.
   const bool newer = requests_.HasNext();
   requests_.Started();
   if (newer) return;
-  if (std::exchange(lost_load_.retried, true)) {
+  if (lost_load_.Retried()) {
     last_location_ = uri;
     ShowCrashPage(WEBKIT_WEB_PROCESS_CRASHED);
     return;

@@ -197,7 +197,7 @@ void BrowserControl::StayedOnPage() {
     return;
   }
   load_.Stayed();
-  lost_load_.uri.clear();
+  lost_load_.Over();
   requests_.Started();
   WeakRef<BrowserControl> alive(this);
   ShowAddress(address_.Abandoned());

@@ -6,6 +6,7 @@
 
 #include "webbrowser/gesture_allowance.h"
 #include "webbrowser/load_state.h"
+#include "webbrowser/lost_load.h"
 #include "webbrowser/page_title.h"
 #include "webbrowser/stand_in_pages.h"
 
@@ -94,6 +95,24 @@ TEST(LoadState, ALateTitleAnswerIsForItsOwnLoadOnly) {
   const int second = state.Finishing();
   state.ProcessGone();
   EXPECT_FALSE(state.Finishing(second));
+}
+
+TEST(LostLoad, ADroppedLoadGoesAgainOnceAfterEachRequest) {
+  LostLoad lost;
+  EXPECT_FALSE(lost.Watching());
+  lost.Asked("http://a.example/");
+  lost.Over();  // finished, failed or stopped
+  EXPECT_FALSE(lost.Watching());
+
+  lost.Asked("http://a.example/");
+  EXPECT_EQ(lost.Take(), "http://a.example/");
+  EXPECT_FALSE(lost.Watching());
+  EXPECT_FALSE(lost.Retried()) << "the first drop goes again";
+  lost.Asked("http://a.example/");
+  EXPECT_EQ(lost.Take(), "http://a.example/");
+  EXPECT_TRUE(lost.Retried()) << "dropped again: the crash page";
+  lost.Requested();
+  EXPECT_FALSE(lost.Retried()) << "a new request may go again";
 }
 
 TEST(StandInPages, TheNextLoadIsTheStandInAndOnlyTheNext) {
