@@ -1,4 +1,5 @@
-// How far a browser's load has come, as its events move it on.
+// The parts of the browser control that keep its state apart from any view:
+// how far a load has come, a dropped load, stand-in pages, titles, allowances.
 #include <gtest/gtest.h>
 
 #include <string>
