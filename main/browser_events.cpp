@@ -12,6 +12,12 @@
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor {
+namespace {
+
+// The tab's browser, as its sheet holds it; null for a sheet that is none.
+TWebbrowser* BrowserIn(TTabSheet* sheet) { return sheet ? sheet->Browser() : nullptr; }
+
+}  // namespace
 
 // ---------------------------------------------------------------- the sink
 
@@ -73,9 +79,8 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
     });
   });
   browser.OnFullScreenChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::PageFullScreenChange));
-  browser.OnZoomRequest.connect([this](BrowserControl& sender, int steps) {
-    if (auto* tab = dynamic_cast<TWebbrowser*>(&sender)) Zoom(*tab, steps);
-  });
+  // The tab is bound here, where it is made: its signals live and go with it.
+  browser.OnZoomRequest.connect([this, &browser](BrowserControl&, int steps) { Zoom(browser, steps); });
 }
 
 // ---------------------------------------------------------------- handlers
@@ -96,7 +101,7 @@ void TfrmMyBrowser::SetStopOf(TWebbrowser& browser, bool can_stop) {
 
 void TfrmMyBrowser::WebBrowser1TitleChange(BrowserControl& sender, const std::string& title) {
   DiscardFailures([&] {
-    auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    auto* browser = BrowserIn(SheetOf(sender));
     if (!browser) return;
     browser->FTitle = title;
     if (TTabSheet* sheet = SheetOf(*browser)) {
@@ -111,13 +116,13 @@ void TfrmMyBrowser::WebBrowser1TitleChange(BrowserControl& sender, const std::st
 
 void TfrmMyBrowser::WebBrowser1StatusTextChange(BrowserControl& sender, const std::string& text) {
   DiscardFailures([&] {
-    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStatusOf(*browser, text);
+    if (auto* browser = BrowserIn(SheetOf(sender))) SetStatusOf(*browser, text);
   });
 }
 
 void TfrmMyBrowser::WebBrowser1CommandStateChange(BrowserControl& sender, int command, bool enabled) {
   DiscardFailures([&] {
-    auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    auto* browser = BrowserIn(SheetOf(sender));
     if (!browser) return;
     if (command == CSC_NAVIGATEFORWARD) {
       browser->FCanGoForward = enabled;
@@ -136,7 +141,7 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(BrowserControl& sender) {
     WBSetScrollBars(&sender, false);
     StatusBar1.queue_draw();
     // A load that gave way to a newer one finishes too; stop still acts then.
-    auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+    auto* browser = BrowserIn(SheetOf(sender));
     if (!browser) return;
     SetStopOf(*browser, sender.Busy());
     // A load that ended before its page came (stopped, or a download) leaves
@@ -149,13 +154,13 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(BrowserControl& sender) {
 
 void TfrmMyBrowser::WebBrowser1BeforeNavigate2(BrowserControl& sender, const void*, const std::string&, bool&) {
   DiscardFailures([&] {
-    if (auto* browser = dynamic_cast<TWebbrowser*>(&sender)) SetStopOf(*browser, true);
+    if (auto* browser = BrowserIn(SheetOf(sender))) SetStopOf(*browser, true);
   });
 }
 
 void TfrmMyBrowser::WebBrowser1DocumentComplete(BrowserControl& sender, const void* browser, const std::string&) {
   DiscardFailures([&] {
-    auto* tab_browser = dynamic_cast<TWebbrowser*>(&sender);
+    auto* tab_browser = BrowserIn(SheetOf(sender));
     if (tab_browser && browser == sender.Application()) {
       SetStatusOf(*tab_browser, "");
       SetStopOf(*tab_browser, false);
@@ -176,7 +181,7 @@ void TfrmMyBrowser::WebBrowser1AddressChange(BrowserControl& sender, const std::
 }
 
 void TfrmMyBrowser::CloseTabMadeForADownload(BrowserControl& sender) {
-  auto* browser = dynamic_cast<TWebbrowser*>(&sender);
+  auto* browser = BrowserIn(SheetOf(sender));
   if (!browser || !browser->FOpenedForPage || browser->HasShownAPage()) return;
   // Once the engine is out of the signal that told of the download.
   WeakRef<TWebbrowser> made(browser);

@@ -21,7 +21,8 @@ void TfrmMyBrowser::WatchFullScreen() {
 
 void TfrmMyBrowser::PageFullScreenChange(BrowserControl& sender, bool entering) {
   DiscardFailures([&] {
-    auto* page = dynamic_cast<TWebbrowser*>(&sender);
+    TTabSheet* sheet = SheetOf(sender);
+    TWebbrowser* page = sheet ? sheet->Browser() : nullptr;
     if (!entering) {
       if (page && page == full_screen_page_.get()) LeavePageFullScreen();
       return;

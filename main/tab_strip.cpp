@@ -39,10 +39,9 @@ void TTabSheet::SetTitle(const std::string& title) {
   if (label_) label_->TitleChanged();
 }
 
-TWebbrowser* TTabSheet::Browser() {
-  std::vector<Gtk::Widget*> children = get_children();
-  if (children.empty()) return nullptr;
-  return dynamic_cast<TWebbrowser*>(children.front());
+void TTabSheet::SetBrowser(TWebbrowser& browser) {
+  pack_start(browser, Gtk::PACK_EXPAND_WIDGET);
+  browser_ = &browser;
 }
 
 TTabLabel::TTabLabel(TTabSheet& sheet, Painter painter) : sheet_(sheet), painter_(std::move(painter)) {
@@ -239,7 +238,9 @@ bool TabStrip::OnScroll(GdkEventScroll* event) {
 
 void TabStrip::OnReordered(Gtk::Widget* page, guint index) {
   if (from_code_) return;
-  auto* sheet = dynamic_cast<TTabSheet*>(page);
+  // The strip's own sheet that the notebook moved.
+  const auto moved = std::find_if(sheets_.begin(), sheets_.end(), [page](const auto& owned) { return owned.get() == page; });
+  TTabSheet* sheet = moved == sheets_.end() ? nullptr : moved->get();
   const int from = model_.IndexOf(sheet);
   if (from < 0) return;
   const int to = model_.Move(from, static_cast<int>(index));

@@ -32,8 +32,10 @@ class TTabSheet : public Gtk::Box {
   // The whole title of its page: the tab's tooltip and description.
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
-  // The browser when the first child is one, else null.
-  TWebbrowser* Browser();
+  // The browser the sheet shows, or null before it has one.
+  TWebbrowser* Browser() const { return browser_; }
+  // Shows `browser` as the sheet's page.
+  void SetBrowser(TWebbrowser& browser);
   TTabLabel* Label() const { return label_; }
 
  private:
@@ -42,6 +44,7 @@ class TTabSheet : public Gtk::Box {
   std::string caption_;
   std::string title_;
   TTabLabel* label_ = nullptr;
+  TWebbrowser* browser_ = nullptr;  // a child of the sheet
 };
 
 // The drawn caption of a tab. Like a plain label it has no window of its

@@ -128,7 +128,7 @@ TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::s
   TTabSheet* sheet = &PageTabs.Insert(after, caption);
   try {
     auto* browser = Gtk::make_managed<TWebbrowser>(*this);
-    sheet->pack_start(*browser, Gtk::PACK_EXPAND_WIDGET);
+    sheet->SetBrowser(*browser);
     browser->SetSilent(false);
     browser->SetVisible(true);
     sheet->show();

@@ -92,7 +92,7 @@ void TfrmMyBrowser::BuildLayout() {
 
   TabSheet1 = &PageTabs.AddFirst();
   WebBrowser1 = Gtk::make_managed<TWebbrowser>(*this);
-  TabSheet1->pack_start(*WebBrowser1, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet1->SetBrowser(*WebBrowser1);
   ConnectBrowser(*WebBrowser1);
   WebBrowser1->set_has_tooltip(true);
 

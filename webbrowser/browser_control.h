@@ -6,6 +6,9 @@
 //
 // The engine view is made on first use, so that a control handed back for a
 // new window can make its view related to the opener's, as the engine needs.
+// The state of its loads (and lost loads), titles, stand-in pages, gesture
+// allowances, web process and closing is kept by parts of its own (the
+// headers below); the members here are its face and delegate to them.
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <webkit2/webkit2.h>
@@ -13,27 +16,26 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/base/gobject_ref.h"
 #include "platform/base/lifetime.h"
 #include "platform/base/ref_counted.h"
-#include "webbrowser/crash_page.h"
+#include "webbrowser/close_question.h"
 #include "webbrowser/displayed_address.h"
-#include "webbrowser/engine_requests.h"
 #include "webbrowser/document.h"
-#include "webbrowser/error_page.h"
-#include "webbrowser/page_printing.h"
+#include "webbrowser/engine_requests.h"
+#include "webbrowser/gesture_allowance.h"
+#include "webbrowser/load_state.h"
+#include "webbrowser/lost_load.h"
+#include "webbrowser/page_host.h"
+#include "webbrowser/page_process.h"
 #include "webbrowser/page_requests.h"
-#include "webbrowser/process_sharing.h"
+#include "webbrowser/page_title.h"
+#include "webbrowser/stand_in_pages.h"
 #include "webbrowser/visit_title_writer.h"
+#include "webbrowser/windows/page_printing.h"
 
 namespace velnor {
-
-inline constexpr int READYSTATE_UNINITIALIZED = 0;
-inline constexpr int READYSTATE_LOADING = 1;
-inline constexpr int READYSTATE_INTERACTIVE = 3;
-inline constexpr int READYSTATE_COMPLETE = 4;
 
 inline constexpr int CSC_NAVIGATEFORWARD = 1;
 inline constexpr int CSC_NAVIGATEBACK = 2;
@@ -43,7 +45,7 @@ inline constexpr int REFRESH_COMPLETELY = 3;
 
 class BrowserWindows;
 
-class BrowserControl : public Gtk::Box {
+class BrowserControl : public Gtk::Box, public PageHost {
  public:
   BrowserControl();
   ~BrowserControl() override;
@@ -54,8 +56,8 @@ class BrowserControl : public Gtk::Box {
   // The object handed back from a new-window request to receive the window.
   BrowserControl* Application() { return this; }
   // The current page's document; null while nothing has been loaded.
-  RefPtr<TDocument> Document() const { return document_; }
-  std::string LocationURL() const;
+  RefPtr<TDocument> Document() const override { return document_; }
+  std::string LocationURL() const override;
   // The address to show for the page: what the user asked for until it
   // commits, then the committed address (see DisplayedAddress).
   const std::string& DisplayAddress() const { return address_.Shown(); }
@@ -128,10 +130,8 @@ class BrowserControl : public Gtk::Box {
   // The zoom each page gets as it commits, by its address.
   void SetZoomRule(std::function<double(const std::string&)> rule) { zoom_rule_ = std::move(rule); }
 
-  // The control showing `view`, or null.
-  static BrowserControl* FromView(WebKitWebView* view);
   // Shows a text of the control's own (download progress) as its status text.
-  void ShowStatus(const std::string& text) { EmitStatus(text); }
+  void ShowStatus(const std::string& text) override { EmitStatus(text); }
 
   // The page asked to close its window. The default does nothing.
   virtual void CloseRequested() {}
@@ -141,48 +141,48 @@ class BrowserControl : public Gtk::Box {
   // `asking` is told when the question shows. A page that shows nothing, or
   // cannot answer, may close at once.
   void AskToClose(std::function<void(bool agreed)> answer, std::function<void()> asking);
-  bool ClosePending() const { return !close_answers_.empty(); }
+  bool ClosePending() const { return close_.Pending(); }
 
   // Whether a download the page starts now may go ahead: one download per
   // user gesture (a press or a key in the page), so a page cannot start
   // downloads in a loop on its own. Counts the download when it may.
-  bool TakeDownloadAllowance();
+  bool TakeDownloadAllowance() override { return allowances_.downloads.Take(); }
 
   // The command target behind the document (find, source, options).
-  HRESULT ExecBrowserCommand(unsigned id);
+  HRESULT ExecBrowserCommand(unsigned id) override;
   // The control's own windows; null until a command first shows one.
   BrowserWindows* Windows() const { return windows_.get(); }
 
-  const LifetimeToken& Lifetime() const { return lifetime_; }
+  const LifetimeToken& Lifetime() const override { return lifetime_; }
 
   // Whether the control has shown a page of its own (a load committed).
   bool HasShownAPage() const { return !last_location_.empty() && last_location_ != "about:blank"; }
 
   // Whether the page that says the page stopped working is up (until the
   // next load starts).
-  bool ShowsCrashPage() const { return crash_page_shown_; }
+  bool ShowsCrashPage() const { return stand_ins_.ShowsCrashPage(); }
 
   // The engine view, made on first use.
-  WebKitWebView* View();
-  bool HasView() const { return view_ != nullptr; }
+  WebKitWebView* View() override;
+  bool HasView() const override { return view_ != nullptr; }
 
   // Whether a new tab opening a page of `site` (see SiteOf) may run in this
   // control's web process: it serves that site, or nothing but blank pages yet.
-  bool CanShareProcessFor(const std::optional<std::string>& site) const { return view_ && process_->Serves(site); }
+  bool CanShareProcessFor(const std::optional<std::string>& site) const { return view_ && process_.Serves(site); }
   // Makes the view of a tab about to open `uri`: in `host`'s web process
   // when given, else in a process of its own; either way that process now
   // serves the site of `uri`. Only before the view exists.
   void ChooseProcess(BrowserControl* host, const std::string& uri);
   // The web process this control's view runs in, as far as the browser
   // knows, and how many controls share it.
-  const ProcessGroup& Process() const { return *process_; }
-  long ProcessShareCount() const { return process_.use_count(); }
+  const ProcessGroup& Process() const { return process_.Group(); }
+  long ProcessShareCount() const { return process_.ShareCount(); }
 
   // Runs a function in the top frame, in the browser's own script world,
   // with `arguments` (a GVariant a{sv} of strings, numbers and booleans,
   // floating or owned; may be null) as its named arguments. Results are
   // ignored.
-  void RunPageFunction(const char* body, GVariant* arguments);
+  void RunPageFunction(const char* body, GVariant* arguments) override;
   // The same, handing the function's result to `done`: a string (s), a
   // number (d) or a boolean (b), or null for any other value and on failure.
   // `done` runs even when the browser is gone by then; it must not assume
@@ -190,11 +190,16 @@ class BrowserControl : public Gtk::Box {
   using PageResult = std::function<void(GVariant* result)>;
   void RunPageFunction(const char* body, GVariant* arguments, PageResult done);
   // Moves the keyboard focus into the page.
-  void FocusPage();
+  void FocusPage() override;
 
  private:
   class Engine;
   friend class Engine;
+  // --- what the windows, the document and the downloads need (page_host.h) ---
+  Gtk::Window* TopWindow() override;
+  WebKitWebsiteDataManager* SiteData() override;
+  void DownloadStarted(WebKitDownload* download) override;
+
   void MakeView(WebKitWebView* related);
   // A view of its own web process, for a tab about to open `uri`.
   void MakeUnrelatedView(const std::string& uri);
@@ -221,9 +226,6 @@ class BrowserControl : public Gtk::Box {
   void DialogAnswered(bool block_more);
   // Asked whether to leave the page, the user stayed.
   void StayedOnPage();
-  // The page's leave-page question is shown; the answer to a close, given.
-  void LeaveQuestionShown();
-  void CloseAnswered(bool agreed);
   // The page calls print(): the dialog, or, soon after the last one or
   // while the tab is behind, a question in the bar first.
   void PageAsksToPrint(WebKitPrintOperation* operation);
@@ -240,14 +242,11 @@ class BrowserControl : public Gtk::Box {
   // user's gesture, once per gesture, never without one. True when taken.
   bool OpenElsewhere(const std::string& uri, bool user_gesture);
   void OpenElsewhereNow(const std::string& uri);
-  // Whether the page may open a new window now: one per user gesture (a
-  // press or a key in the page), however many it asks for. Counts it.
-  bool TakeWindowAllowance();
   // A link clicked with the middle button or with Ctrl goes to a new tab.
   bool OpenInNewTab(WebKitNavigationAction* action, const std::string& uri);
-  // Loads `uri` in the view, as the page's own load (see lost_load_).
+  // Loads `uri` in the view, as the page's own load (see lost_load.h).
   void LoadUri(const std::string& uri);
-  // Watches for a load the engine dropped without a word (see lost_load_).
+  // Watches for a load the engine dropped without a word (see lost_load.h).
   void WatchForLostLoads();
   void RecoverLostLoad();
   // The page's address changed without a load (pushState, a #fragment): the
@@ -259,8 +258,6 @@ class BrowserControl : public Gtk::Box {
   // Runs a load, reload or history step of the engine's: what its address
   // becomes meanwhile is the browser's own request.
   void AskEngine(const std::function<void()>& call);
-  // Keeps the record of the web process in step with a committed page.
-  void FollowProcess(const std::string& committed_uri);
   // Completes load `generation` once its title is known (the page's answer,
   // or the engine's title when the page did not answer in time).
   void FinishWithTitle(int generation, const std::string& uri, const std::string& title);
@@ -269,40 +266,26 @@ class BrowserControl : public Gtk::Box {
   std::function<double(const std::string&)> zoom_rule_;
   std::function<void(const std::string&)> open_elsewhere_;
   PageRequestBar request_bar_;
-  // Closes the user asked for, waiting for the page.
-  std::vector<std::function<void(bool)>> close_answers_;
-  std::vector<std::function<void()>> close_asking_;
-  sigc::connection close_deadline_;
+  CloseQuestion close_;  // closes the user asked for, waiting for the page
   DialogFlood dialog_flood_;
   bool dialogs_blocked_ = false;    // the user blocked the page's dialogs (and print requests)
   bool full_screen_ = false;        // the page shows an element full screen
   PagePrinting printing_{[this] { DialogAnswered(false); },
                          [this](const std::string& why) { EmitStatus("无法打印：" + why); }};
   std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
-  bool error_page_next_ = false;    // the next load is the error page of a failed one
-  int externals_since_gesture_ = 0;
-  int windows_since_gesture_ = 0;
+  GestureAllowances allowances_;
   WebKitWebView* view_ = nullptr;  // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   RefPtr<TDocument> document_;
   std::unique_ptr<BrowserWindows> windows_;
-  std::shared_ptr<ProcessGroup> process_ = std::make_shared<ProcessGroup>();
+  PageProcess process_;
   GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
   std::string adopted_uri_;  // the page a view taken over loads, until Navigate
-  CrashRecovery crash_recovery_;
-  bool crash_page_shown_ = false;  // the current page is the crash page
-  bool crash_page_next_ = false;   // the next load is the crash page
+  StandInPages stand_ins_;
+  LoadState load_;
+  PageTitle title_;
   std::string last_location_;  // kept when the web process goes away
-  // The address of the load asked for last, until it finishes, fails or is
-  // stopped. A web process that ends while it starts up can leave its views
-  // blank and idle without telling (seen with several new views of one site
-  // starting at once): the load then goes again, once; dropped again, the
-  // tab shows the crash page.
-  struct LostLoad {
-    std::string uri;
-    bool retried = false;
-    sigc::connection check;
-  } lost_load_;
+  LostLoad lost_load_;
   DisplayedAddress address_;
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered
@@ -310,21 +293,7 @@ class BrowserControl : public Gtk::Box {
   int asking_engine_ = 0;  // inside AskEngine
   std::string asked_address_;  // the view's address from an engine request not started yet
   VisitTitleWriter title_writer_;  // late titles to the history, spaced
-  int downloads_since_gesture_ = 0;
   bool silent_ = false;
-  bool committed_ = false;     // the current load has committed
-  bool stayed_ = false;        // the user stayed on the page; until the next load starts
-  std::string started_uri_;    // what the current load was for as it started
-  bool title_reported_ = false;  // the committed page has named itself
-  bool load_failed_ = false;     // the current load ended in an error
-  bool visit_recorded_ = false;  // the committed page is in the history
-  bool finishing_ = false;       // loaded; its title is being asked for
-  int load_generation_ = 0;      // tells a late answer from the page it was for
-  std::string reported_title_;   // the last title told for the committed page
-  std::string page_title_;       // the title the page itself reported on load
-  int page_title_generation_ = -1;
-  bool can_go_back_ = false;
-  bool can_go_forward_ = false;
   char frame_identity_ = 0;    // the "browser" of frame events: never this
 };
 

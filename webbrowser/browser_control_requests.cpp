@@ -1,7 +1,6 @@
 // The browser control's side of the user's input in the page (gestures,
-// zoom), of what a page asks of the user, of pages that fail to load, of
-// addresses for other programs, and of the loads, history steps and stops it
-// asks of the engine (with loads the engine dropped).
+// zoom), of what a page asks of the user (dialogs, permissions, logins, full
+// screen, printing), of links to new tabs and of addresses for other programs.
 #include <gio/gio.h>
 #include <glibmm/main.h>
 
@@ -11,7 +10,7 @@
 
 #include "platform/process/graphics.h"
 #include "platform/base/guard.h"
-#include "webbrowser/context_menu.h"
+#include "webbrowser/windows/context_menu.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/browser_control.h"
@@ -20,11 +19,6 @@
 namespace velnor {
 
 namespace {
-
-std::string ViewAddress(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  return uri ? uri : "";
-}
 
 // "https://example.com", as the bars name the page that asks.
 std::string OriginOf(const char* uri) {
@@ -40,11 +34,10 @@ std::string OriginOf(const char* uri) {
 }  // namespace
 
 void BrowserControl::ConnectInput() {
-  // A press or a key in the page is a user gesture: it allows one download.
+  // A press or a key in the page is a user gesture: it allows one download,
+  // one other program and one new window.
   const auto gesture = +[](GtkWidget*, GdkEvent*, BrowserControl* self) -> gboolean {
-    self->downloads_since_gesture_ = 0;
-    self->externals_since_gesture_ = 0;
-    self->windows_since_gesture_ = 0;
+    self->allowances_.Gesture();
     return FALSE;
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(gesture), this);
@@ -83,7 +76,7 @@ void BrowserControl::ConnectPageRequests() {
                                                      browser->DialogAnswered(block_more);
                                                      if (leaving && !yes) browser->StayedOnPage();
                                                    });
-                     if (leaving && alive) self->LeaveQuestionShown();
+                     if (leaving && alive) self->close_.Shown();
                      return TRUE;
                    }),
                    this);
@@ -146,13 +139,13 @@ void BrowserControl::ConnectPageRequests() {
   // A page that crashed while its tab was out of sight loads again when the
   // tab is shown, unless it keeps crashing.
   signal_map().connect([this] {
-    if (crash_page_shown_ && crash_recovery_.ReloadOnShow()) Refresh();
+    if (stand_ins_.ReloadOnShow()) Refresh();
   });
   g_signal_connect(view_, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                                   BrowserControl* self) -> gboolean {
                      // Never shown, whatever the user would click: the page says why.
-                     self->load_failed_ = true;
+                     self->load_.Failed();
                      WeakRef<BrowserControl> alive(self);
                      self->ShowAddress(self->address_.Failed(failing_uri ? failing_uri : "", false));
                      if (alive) self->ShowErrorPage(LoadProblem::kCertificate, failing_uri ? failing_uri : "", "");
@@ -200,11 +193,11 @@ void BrowserControl::StayedOnPage() {
   // address (measured); the control says the page stayed.
   if (ClosePending()) {
     // The user asked to close it, and chose to stay.
-    CloseAnswered(false);
+    close_.Answered(false);
     return;
   }
-  stayed_ = true;
-  lost_load_.uri.clear();
+  load_.Stayed();
+  lost_load_.Over();
   requests_.Started();
   WeakRef<BrowserControl> alive(this);
   ShowAddress(address_.Abandoned());
@@ -244,14 +237,6 @@ void BrowserControl::OpenPrintDialog(const GObjectRef<WebKitPrintOperation>& ope
   printing_.Open(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, print_choices_);
 }
 
-bool BrowserControl::TakeWindowAllowance() {
-  // The engine lets a page open windows only during a user gesture, but as
-  // many as it likes in one; a page must not fill the strip from one click.
-  if (windows_since_gesture_ > 0) return false;
-  ++windows_since_gesture_;
-  return true;
-}
-
 bool BrowserControl::OpenInNewTab(WebKitNavigationAction* action, const std::string& uri) {
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
   const guint button = webkit_navigation_action_get_mouse_button(action);
@@ -262,189 +247,9 @@ bool BrowserControl::OpenInNewTab(WebKitNavigationAction* action, const std::str
   return true;
 }
 
-bool BrowserControl::RefusedPortCommitted(const std::string& committed_uri) {
-  if (committed_uri != "about:blank" || !UsesRefusedPort(started_uri_)) return false;
-  const std::string refused = started_uri_;
-  load_failed_ = true;
-  lost_load_.uri.clear();
-  WeakRef<BrowserControl> alive(this);
-  ShowAddress(address_.Failed(refused, false));
-  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, refused, "");
-  return true;
-}
-
-void BrowserControl::LinkFollowed(GVariant* report) {
-  const std::string url = StringProperty(report, "url").value_or("");
-  if (!UsesRefusedPort(url)) return;  // the engine follows it
-  const std::string target = StringProperty(report, "target").value_or("");
-  if (BoolProperty(report, "new-tab")) {
-    if (TakeWindowAllowance()) ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
-    return;
-  }
-  // A frame's own link stays in the frame, where the engine drops it.
-  const bool top = BoolProperty(report, "top");
-  const bool whole_tab = target == "_top" || (top && (target.empty() || target == "_self" || target == "_parent"));
-  if (!whole_tab) return;
-  WeakRef<BrowserControl> alive(this);
-  ShowAddress(address_.Failed(url, false));
-  if (alive) ShowErrorPage(LoadProblem::kRefusedPort, url, "");
-}
-
-void BrowserControl::ShowErrorPage(LoadProblem problem, const std::string& uri, const std::string& detail) {
-  if (!view_) return;
-  error_page_next_ = true;
-  const std::string html = ErrorPageHtml(problem, uri, detail);
-  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr); });
-}
-
-void BrowserControl::GoBack() {
-  WebKitWebView* view = View();
-  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_back(view); }); },
-                  webkit_web_view_can_go_back(view));
-}
-
-void BrowserControl::GoForward() {
-  WebKitWebView* view = View();
-  requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_go_forward(view); }); },
-                  webkit_web_view_can_go_forward(view));
-}
-
-void BrowserControl::Stop() {
-  WebKitWebView* view = View();
-  lost_load_.uri.clear();
-  requests_.Issue([view] { webkit_web_view_stop_loading(view); }, false);
-}
-
-void BrowserControl::Refresh() { Refresh2(REFRESH_NORMAL); }
-
-void BrowserControl::Refresh2(int level) {
-  WebKitWebView* view = View();
-  // After its web process went away the view forgets its address; load it again.
-  const char* current = webkit_web_view_get_uri(view);
-  if ((!current || !*current) && !last_location_.empty()) {
-    requests_.Issue([this, uri = last_location_] { LoadUri(uri); }, true);
-    return;
-  }
-  // The page saying a port is refused stands in for a load the engine
-  // never made: loading it again is asking for the address anew.
-  if (load_failed_ && current && UsesRefusedPort(current)) {
-    requests_.Issue([this, uri = std::string(current)] { LoadUri(uri); }, true);
-    return;
-  }
-  if (level == REFRESH_COMPLETELY) {
-    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload_bypass_cache(view); }); }, true);
-  } else {
-    requests_.Issue([this, view] { AskEngine([view] { webkit_web_view_reload(view); }); }, true);
-  }
-}
-
-void BrowserControl::LoadUri(const std::string& uri) {
-  lost_load_.uri = uri;
-  AskEngine([&] { webkit_web_view_load_uri(view_, uri.c_str()); });
-}
-
-void BrowserControl::WatchForLostLoads() {
-  g_signal_connect(view_, "notify::is-loading", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, BrowserControl* self) {
-                     if (webkit_web_view_is_loading(view) || self->lost_load_.uri.empty()) return;
-                     // Looked at once the engine is done with the change: a
-                     // crash it tells of comes with the same change.
-                     self->lost_load_.check.disconnect();
-                     self->lost_load_.check = Glib::signal_idle().connect([self] {
-                       self->RecoverLostLoad();
-                       return false;
-                     });
-                   }),
-                   this);
-}
-
-void BrowserControl::AskEngine(const std::function<void()>& call) {
-  // A move within the page not looked at yet is looked at now: once asked,
-  // the engine gives the requested page's address as the view's, and that
-  // address is no move of the page.
-  if (same_document_check_.connected()) {
-    same_document_check_.disconnect();
-    WeakRef<BrowserControl> alive(this);
-    LookForSameDocumentMove();
-    if (!alive) return;
-  }
-  const std::string before = ViewAddress(view_);
-  ++asking_engine_;
-  call();
-  --asking_engine_;
-  // Until its load starts, the view goes by the asked page's address.
-  if (std::string now = ViewAddress(view_); now != before) asked_address_ = std::move(now);
-}
-
-void BrowserControl::WatchSameDocumentMoves() {
-  g_signal_connect(view_, "notify::uri", G_CALLBACK(+[](WebKitWebView*, GParamSpec*, BrowserControl* self) {
-                     // The browser's own request names its page at once; that
-                     // page shows once it commits.
-                     if (self->asking_engine_ == 0) self->CheckForSameDocumentMove();
-                   }),
-                   this);
-}
-
-void BrowserControl::CheckForSameDocumentMove() {
-  // Looked at once the engine is through with the change: a load the page
-  // starts has said so by then, and its address too shows only once it
-  // commits.
-  same_document_check_.disconnect();
-  same_document_check_ = Glib::signal_idle().connect([this] {
-    LookForSameDocumentMove();
-    return false;
-  });
-}
-
-void BrowserControl::LookForSameDocumentMove() {
-  const char* shown = webkit_web_view_get_uri(view_);
-  if (!committed_ || !shown || !*shown || last_location_ == shown) return;
-  const std::string uri = shown;
-  // The address of a page asked for but not started yet is no move, unless
-  // the history has stepped to it within the page.
-  if (uri == asked_address_) {
-    WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
-    const char* stepped_to = current ? webkit_back_forward_list_item_get_uri(current) : nullptr;
-    if (!stepped_to || uri != stepped_to) return;
-  }
-  last_location_ = uri;
-  WeakRef<BrowserControl> alive(this);
-  ShowAddress(address_.SameDocument(uri));
-  // A page without a title is known by its address.
-  const char* title = alive ? webkit_web_view_get_title(view_) : nullptr;
-  if (alive && (!title || !*title)) ReportTitle(uri);
-}
-
-void BrowserControl::RecoverLostLoad() {
-  const char* shown = webkit_web_view_get_uri(view_);
-  if (webkit_web_view_is_loading(view_) || (shown && *shown) || lost_load_.uri.empty() || crash_page_next_) return;
-  const std::string uri = std::exchange(lost_load_.uri, {});
-  // A request after the dropped load goes now, in its place.
-  const bool newer = requests_.HasNext();
-  requests_.Started();
-  if (newer) return;
-  if (std::exchange(lost_load_.retried, true)) {
-    last_location_ = uri;
-    ShowCrashPage(WEBKIT_WEB_PROCESS_CRASHED);
-    return;
-  }
-  requests_.Issue([this, uri] { LoadUri(uri); }, true);
-}
-
-void BrowserControl::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
-  if (!view_) return;
-  crash_recovery_.Crashed(g_get_monotonic_time(), get_mapped());
-  // The page keeps its address: the crash page is loaded in its place.
-  const std::string uri = LocationURL();
-  error_page_next_ = true;
-  crash_page_next_ = true;
-  const std::string html = CrashPageHtml(uri, reason);
-  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr); });
-}
-
 bool BrowserControl::OpenElsewhere(const std::string& uri, bool user_gesture) {
   if (!IsOtherProgramsAddress(uri)) return false;
-  if (user_gesture && externals_since_gesture_ == 0) {
-    ++externals_since_gesture_;
+  if (user_gesture && allowances_.other_programs.Take()) {
     OpenElsewhereNow(uri);
   } else {
     EmitStatus("已阻止此网页自行打开其他程序。");

@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "webbrowser/page_scripts.h"
-#include "webbrowser/browser_control.h"
+#include "webbrowser/page_host.h"
 
 namespace velnor {
 
@@ -14,22 +14,22 @@ std::optional<std::string> THTMLElement::getAttribute(const std::string& name) c
 }
 
 void THTMLWindow::focus() {
-  if (BrowserControl* browser = document_.Browser()) browser->FocusPage();
+  if (PageHost* browser = document_.Browser()) browser->FocusPage();
 }
 
 std::optional<THTMLEventObj> THTMLWindow::event() const { return document_.current_event_; }
 
-TDocument::TDocument(BrowserControl& browser) : browser_(&browser) {}
+TDocument::TDocument(PageHost& browser) : browser_(&browser) {}
 
-BrowserControl* TDocument::Browser() const { return browser_.get(); }
+PageHost* TDocument::Browser() const { return browser_.get(); }
 
 bool TDocument::IsCurrent() const {
-  BrowserControl* browser = browser_.get();
+  PageHost* browser = browser_.get();
   return browser && browser->Document().get() == this;
 }
 
 void TDocument::SetBodyStyle(const std::string& property, const std::string& value) {
-  BrowserControl* browser = browser_.get();
+  PageHost* browser = browser_.get();
   if (!browser) return;
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
@@ -42,21 +42,21 @@ namespace {
 
 class BrowserCommandTarget final : public IOleCommandTarget {
  public:
-  explicit BrowserCommandTarget(BrowserControl& browser) : browser_(&browser) {}
+  explicit BrowserCommandTarget(PageHost& browser) : browser_(&browser) {}
   HRESULT Exec(const GUID& group, unsigned id, unsigned /*option*/) override {
-    BrowserControl* browser = browser_.get();
+    PageHost* browser = browser_.get();
     if (!browser || !(group == CGID_IWebBrowser)) return E_NOTIMPL;
     return browser->ExecBrowserCommand(id);
   }
 
  private:
-  WeakRef<BrowserControl> browser_;
+  WeakRef<PageHost> browser_;
 };
 
 }  // namespace
 
 RefPtr<IOleCommandTarget> TDocument::QueryCommandTarget() {
-  BrowserControl* browser = browser_.get();
+  PageHost* browser = browser_.get();
   if (!browser) return nullptr;
   return MakeRef<BrowserCommandTarget>(*browser);
 }

@@ -16,7 +16,7 @@
 
 namespace velnor {
 
-class BrowserControl;
+class PageHost;
 
 // What the document knows about the element an event came from.
 struct THTMLElement {
@@ -70,11 +70,11 @@ class IOleCommandTarget : public RefCounted {
 
 class TDocument : public RefCounted {
  public:
-  explicit TDocument(BrowserControl& browser);
+  explicit TDocument(PageHost& browser);
 
   // The browser this document belongs to, while it is that browser's current
   // document; null afterwards.
-  BrowserControl* Browser() const;
+  PageHost* Browser() const;
   bool IsCurrent() const;
 
   // Inline style of the body (when the page has a body), e.g.
@@ -99,7 +99,7 @@ class TDocument : public RefCounted {
 
  private:
   friend class THTMLWindow;
-  WeakRef<BrowserControl> browser_;
+  WeakRef<PageHost> browser_;
   RefPtr<IDispatch> onmouseover_;
   std::optional<THTMLEventObj> current_event_;
 };

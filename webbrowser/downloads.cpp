@@ -16,14 +16,14 @@
 #include "platform/profile/paths.h"
 #include "platform/base/safe_file_name.h"
 #include "webbrowser/network_message.h"
-#include "webbrowser/browser_control.h"
+#include "webbrowser/page_host.h"
 
 namespace velnor {
 namespace {
 
-BrowserControl* BrowserOf(WebKitDownload* download) {
+PageHost* BrowserOf(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
-  return view ? BrowserControl::FromView(view) : nullptr;
+  return view ? PageHost::FromView(view) : nullptr;
 }
 
 // Whether a download's outcome has been told, so that a later signal does
@@ -33,7 +33,7 @@ constexpr const char* kToldKey = "velnor-download-told";
 bool Told(WebKitDownload* download) { return g_object_get_data(G_OBJECT(download), kToldKey) != nullptr; }
 
 void Tell(WebKitDownload* download, const std::string& text) {
-  if (BrowserControl* browser = BrowserOf(download)) browser->ShowStatus(text);
+  if (PageHost* browser = BrowserOf(download)) browser->ShowStatus(text);
 }
 
 // Tells the outcome once; anything after it is not said.
@@ -122,13 +122,13 @@ void Started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "failed", G_CALLBACK(Failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(Finished), nullptr);
   // One download per user gesture: a page cannot start them in a loop.
-  BrowserControl* browser = BrowserOf(download);
+  PageHost* browser = BrowserOf(download);
   if (browser && !browser->TakeDownloadAllowance()) {
     TellOutcome(download, "已阻止此网页下载另一个文件：请先点击网页");
     webkit_download_cancel(download);
     return;
   }
-  if (browser) ReportFailures([&] { browser->OnDownloadStarted.emit(*browser, download); });
+  if (browser) browser->DownloadStarted(download);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "tests/fixtures/failures.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/find_dialog.h"
-#include "webbrowser/source_window.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/source_window.h"
 
 namespace velnor::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
-#include "webbrowser/context_menu.h"
+#include "webbrowser/windows/context_menu.h"
 #include "webbrowser/downloads_window.h"
 
 namespace velnor::testing {

@@ -12,8 +12,8 @@
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_home.h"
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/options_dialog.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/options_dialog.h"
 
 namespace velnor::testing {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "main/browser_text.h"
 #include "tests/engine/stress_support.h"
-#include "webbrowser/find_dialog.h"
-#include "webbrowser/options_dialog.h"
-#include "webbrowser/source_window.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
+#include "webbrowser/windows/source_window.h"
 
 namespace velnor::testing::stress {
 

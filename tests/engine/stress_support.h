@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/find_dialog.h"
-#include "webbrowser/options_dialog.h"
-#include "webbrowser/source_window.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
+#include "webbrowser/windows/source_window.h"
 #include "webbrowser/browser_control.h"
 
 namespace velnor::testing::stress {

@@ -16,10 +16,10 @@
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/find_dialog.h"
-#include "webbrowser/options_dialog.h"
-#include "webbrowser/source_window.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
+#include "webbrowser/windows/source_window.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor::testing {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "webbrowser/browser_windows.h"
+#include "webbrowser/windows/page_source.h"
 
 namespace {
 

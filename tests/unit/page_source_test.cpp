@@ -3,7 +3,7 @@
 
 #include <glib.h>
 
-#include "webbrowser/browser_windows.h"
+#include "webbrowser/windows/page_source.h"
 
 namespace velnor {
 namespace {

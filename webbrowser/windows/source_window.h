@@ -12,11 +12,11 @@
 
 namespace velnor {
 
-class BrowserControl;
+class WindowOwner;
 
 class SourceWindow : public Gtk::Window {
  public:
-  explicit SourceWindow(BrowserControl& browser);
+  explicit SourceWindow(WindowOwner& browser);
   ~SourceWindow() override;
 
   // Reads the browser's current page and shows the window.
@@ -29,7 +29,7 @@ class SourceWindow : public Gtk::Window {
   static void DataReady(GObject* resource, GAsyncResult* result, gpointer self);
   void Show(std::string text);
 
-  BrowserControl& browser_;
+  WindowOwner& browser_;
   Gtk::ScrolledWindow scroller_;
   GObjectRef<GtkSourceBuffer> buffer_;
   GObjectRef<GCancellable> pending_;

@@ -1,4 +1,4 @@
-#include "webbrowser/context_menu.h"
+#include "webbrowser/windows/context_menu.h"
 
 #include <gio/gio.h>
 

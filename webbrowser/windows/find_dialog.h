@@ -14,11 +14,11 @@
 
 namespace velnor {
 
-class BrowserControl;
+class WindowOwner;
 
 class FindDialog : public Gtk::Window {
  public:
-  explicit FindDialog(BrowserControl& browser);
+  explicit FindDialog(WindowOwner& browser);
   ~FindDialog() override;
 
   void Open();
@@ -35,7 +35,7 @@ class FindDialog : public Gtk::Window {
   static void Counted(WebKitFindController*, guint count, FindDialog* self);
   WebKitFindController* Controller();
 
-  BrowserControl& browser_;
+  WindowOwner& browser_;
   Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 6};
   Gtk::Box line_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Box options_{Gtk::ORIENTATION_HORIZONTAL, 12};

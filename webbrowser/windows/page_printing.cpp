@@ -1,4 +1,4 @@
-#include "webbrowser/page_printing.h"
+#include "webbrowser/windows/page_printing.h"
 
 #include <utility>
 

@@ -1,9 +1,10 @@
-#include "webbrowser/source_window.h"
+#include "webbrowser/windows/source_window.h"
 
 #include <libsoup/soup.h>
 
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/browser_control.h"
+#include "webbrowser/windows/page_source.h"
+#include "webbrowser/windows/window_keys.h"
+#include "webbrowser/windows/window_owner.h"
 
 namespace velnor {
 namespace {
@@ -23,9 +24,9 @@ std::string DeclaredCharset(WebKitWebResource* resource) {
 
 }  // namespace
 
-SourceWindow::SourceWindow(BrowserControl& browser) : browser_(browser) {
+SourceWindow::SourceWindow(WindowOwner& browser) : browser_(browser) {
   set_default_size(860, 620);
-  if (auto* top = dynamic_cast<Gtk::Window*>(browser.get_toplevel())) set_transient_for(*top);
+  if (Gtk::Window* top = browser.TopWindow()) set_transient_for(*top);
   GtkSourceLanguage* html = gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "html");
   buffer_ = GObjectRef<GtkSourceBuffer>::Adopt(gtk_source_buffer_new_with_language(html));
   GtkWidget* view = gtk_source_view_new_with_buffer(buffer_.get());

@@ -21,11 +21,11 @@
 
 namespace velnor {
 
-class BrowserControl;
+class WindowOwner;
 
 class OptionsDialog : public Gtk::Dialog {
  public:
-  explicit OptionsDialog(BrowserControl& browser);
+  explicit OptionsDialog(WindowOwner& browser);
 
   // Reads the settings into the fields and shows the dialog.
   void Open();
@@ -46,7 +46,7 @@ class OptionsDialog : public Gtk::Dialog {
   void Tell(const std::string& message, bool error);
   void ClearSiteData();
 
-  BrowserControl& browser_;
+  WindowOwner& browser_;
   Gtk::Frame home_frame_{"主页"};
   Gtk::Grid home_grid_;
   Gtk::Label home_label_{"地址(_R):", true};

@@ -1,18 +1,17 @@
-#include "webbrowser/options_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
 
 #include "platform/registry/browser_settings.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/profile/history_store.h"
-#include "webbrowser/browser_control.h"
-#include "webbrowser/web_context.h"
+#include "webbrowser/windows/window_owner.h"
 
 namespace velnor {
-OptionsDialog::OptionsDialog(BrowserControl& browser) : browser_(browser) {
+OptionsDialog::OptionsDialog(WindowOwner& browser) : browser_(browser) {
   set_title("Internet 选项");
   set_modal(true);
   set_resizable(false);
   set_border_width(8);
-  if (auto* top = dynamic_cast<Gtk::Window*>(browser.get_toplevel())) set_transient_for(*top);
+  if (Gtk::Window* top = browser.TopWindow()) set_transient_for(*top);
 
   home_label_.set_mnemonic_widget(home_);
   home_.set_hexpand(true);
@@ -85,7 +84,7 @@ void OptionsDialog::ClearSiteData() {
   // Told once the engine has done it, and only then.
   clear_site_data_.set_sensitive(false);
   Tell("正在删除 Cookie 和缓存...", false);
-  WebKitWebsiteDataManager* site_data = webkit_web_context_get_website_data_manager(SharedWebContext());
+  WebKitWebsiteDataManager* site_data = browser_.SiteData();
   // The callback owns the reference until the engine answers.
   auto waiting = std::make_unique<WeakRef<OptionsDialog>>(this);
   webkit_website_data_manager_clear(

@@ -1,7 +1,6 @@
-#include "webbrowser/browser_windows.h"
+#include "webbrowser/windows/page_source.h"
 
 #include <glib.h>
-#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,43 +12,8 @@
 
 #include "platform/base/gobject_ref.h"
 #include "platform/base/utf8_text.h"
-#include "webbrowser/find_dialog.h"
-#include "webbrowser/options_dialog.h"
-#include "webbrowser/source_window.h"
-#include "webbrowser/browser_control.h"
 
 namespace velnor {
-
-BrowserWindows::BrowserWindows(BrowserControl& browser) : browser_(browser) {}
-BrowserWindows::~BrowserWindows() = default;
-
-void BrowserWindows::ShowFind() {
-  if (!find_) find_ = std::make_unique<FindDialog>(browser_);
-  find_->Open();
-}
-
-void BrowserWindows::ShowSource() {
-  if (!source_) source_ = std::make_unique<SourceWindow>(browser_);
-  source_->Open();
-}
-
-void BrowserWindows::ShowOptions() {
-  if (!options_) options_ = std::make_unique<OptionsDialog>(browser_);
-  options_->Open();
-}
-
-void CloseOnKeys(Gtk::Window& window, bool like_a_tab) {
-  window.signal_key_press_event().connect(
-      [&window, like_a_tab](GdkEventKey* key) {
-        const unsigned modifiers = key->state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK);
-        const bool escape = key->keyval == GDK_KEY_Escape && modifiers == 0;
-        const bool ctrl_w = like_a_tab && gdk_keyval_to_lower(key->keyval) == GDK_KEY_w && modifiers == GDK_CONTROL_MASK;
-        if (!escape && !ctrl_w) return false;
-        window.hide();
-        return true;
-      },
-      true);  // after the window's own handling: the focused control goes first
-}
 
 namespace {
 

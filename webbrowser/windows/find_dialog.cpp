@@ -1,16 +1,16 @@
-#include "webbrowser/find_dialog.h"
+#include "webbrowser/windows/find_dialog.h"
 
-#include "webbrowser/browser_windows.h"
-#include "webbrowser/browser_control.h"
+#include "webbrowser/windows/window_keys.h"
+#include "webbrowser/windows/window_owner.h"
 
 namespace velnor {
 
-FindDialog::FindDialog(BrowserControl& browser) : browser_(browser) {
+FindDialog::FindDialog(WindowOwner& browser) : browser_(browser) {
   set_title("查找");
   set_resizable(false);
   set_border_width(10);
   set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
-  if (auto* top = dynamic_cast<Gtk::Window*>(browser.get_toplevel())) set_transient_for(*top);
+  if (Gtk::Window* top = browser.TopWindow()) set_transient_for(*top);
 
   Gtk::RadioButton::Group group = down_.get_group();
   up_.set_group(group);
