@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/registry/browser_settings.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
@@ -43,14 +44,6 @@ void UpdateVisitTitle(const std::string& uri, const std::string& title) {
   if (auto store = platform::HistoryStore::Default()) store->UpdateTitle(uri, OneLineText(title));
 }
 
-std::string HostOf(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!parsed) return uri;
-  std::string host = Text(g_uri_get_host(parsed));
-  g_uri_unref(parsed);
-  return host.empty() ? uri : host;
-}
-
 }  // namespace
 
 // The engine's signals, turned into the control's events. Each handler may
@@ -78,7 +71,7 @@ class BrowserControl::Engine {
         self->printing_.Close();
         self->crash_page_shown_ = std::exchange(self->crash_page_next_, false);
         if (!self->crash_page_shown_) self->crash_recovery_.Moved();
-        self->EmitStatus("正在连接 " + HostOf(uri) + "...");
+        self->EmitStatus("正在连接 " + platform::address::ShownHost(uri) + "...");
         break;
       case WEBKIT_LOAD_REDIRECTED:
         break;

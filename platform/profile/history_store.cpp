@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/base/file_errors.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/local_days.h"
@@ -153,19 +154,12 @@ bool IsDamage(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-bool HasSchemeOf(std::string_view url, std::string_view scheme) {
-  return url.size() > scheme.size() && url[scheme.size()] == ':' &&
-         g_ascii_strncasecmp(url.data(), scheme.data(), scheme.size()) == 0;
-}
-
 bool WorthKeeping(std::string_view url) {
   if (url.empty() || url.size() > HistoryStore::kMaxUrlBytes) return false;
   for (char c : url)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   if (!utf8::IsValid(url)) return false;
-  for (std::string_view scheme : {"about", "data", "javascript", "blob"})
-    if (HasSchemeOf(url, scheme)) return false;
-  return true;
+  return address::LeadsSomewhere(address::SchemeKindOf(url));
 }
 
 // Valid UTF-8 of at most kMaxTitleBytes, cut at a character boundary.
@@ -174,10 +168,6 @@ std::string BoundedTitle(std::string_view title) {
   valid.resize(utf8::Truncate(valid, HistoryStore::kMaxTitleBytes).size());
   return valid;
 }
-
-struct UriUnref {
-  void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
-};
 
 struct DateTimeUnref {
   void operator()(GDateTime* time) const noexcept { g_date_time_unref(time); }
@@ -555,15 +545,6 @@ std::int64_t HistoryStore::VisitCount() {
   return count.Step() ? count.Integer(0) : 0;
 }
 
-std::string HistoryStore::HostOf(std::string_view url) {
-  if (HasSchemeOf(url, "file")) return {};
-  const std::string text(url);
-  std::unique_ptr<GUri, UriUnref> parsed(
-      g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED), nullptr));
-  const char* host = parsed ? g_uri_get_host(parsed.get()) : nullptr;
-  if (!host) return {};
-  GCharPtr lower(g_ascii_strdown(host, -1));
-  return std::string(lower.get());
-}
+std::string HistoryStore::HostOf(std::string_view url) { return address::HistoryHostOf(url); }
 
 }  // namespace velnor::platform
