@@ -44,6 +44,28 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// Control characters (C0, DEL, C1) written as the escapes an address would
+// have: a host decoded from "%0A" must not break or hide a message's text.
+std::string EscapedControls(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      shown += text[i];
+      continue;
+    }
+    for (std::size_t end = i + (c1 ? 1 : 0); i <= end; ++i) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto escaped = static_cast<unsigned char>(text[i]);
+      shown += {'%', kHex[escaped >> 4], kHex[escaped & 0xF]};
+    }
+    --i;
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::string SchemeOf(std::string_view text) {
@@ -84,11 +106,12 @@ WebAddress WebAddress::Parse(std::string_view text) {
 
 std::string OriginOf(std::string_view address) {
   const WebAddress parsed = WebAddress::Parse(address);
-  if (!parsed.parsed) return std::string(address);
+  if (!parsed.parsed) return EscapedControls(address);
   std::string origin = parsed.scheme;
   if (parsed.host) {
     const bool ipv6 = parsed.host->find(':') != std::string::npos;
-    origin += "://" + (ipv6 ? "[" + *parsed.host + "]" : *parsed.host);
+    const std::string host = EscapedControls(*parsed.host);
+    origin += "://" + (ipv6 ? "[" + host + "]" : host);
   }
   if (parsed.port > 0) origin += ":" + std::to_string(parsed.port);
   return origin;
@@ -115,7 +138,7 @@ std::string HistoryHostOf(std::string_view url) {
 
 std::string ShownHost(std::string_view address) {
   const WebAddress parsed = WebAddress::Parse(address);
-  return parsed.host && !parsed.host->empty() ? *parsed.host : std::string(address);
+  return EscapedControls(parsed.host && !parsed.host->empty() ? *parsed.host : address);
 }
 
 }  // namespace velnor::platform::address

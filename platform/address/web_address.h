@@ -53,9 +53,10 @@ struct WebAddress {
   static WebAddress Parse(std::string_view text);
 };
 
-// "https://example.com:8080": scheme, host (IPv6 in brackets) and a port
-// given; just the scheme for an address without a host ("about"); the
-// address itself when it cannot be read.
+// The origin the bars name a page by, "https://example.com:8080": scheme,
+// host (IPv6 in brackets) and a port given; just the scheme for an address
+// without a host ("about"); the address itself when it cannot be read.
+// Control characters in it are written as %XX escapes.
 std::string OriginOf(std::string_view address);
 
 // The site of `uri`: "" for a blank page (empty, about:blank); for http and
@@ -70,7 +71,8 @@ std::optional<std::string> SiteOf(std::string_view uri);
 std::string HistoryHostOf(std::string_view url);
 
 // The name messages give the place an address leads to ("正在连接 …", the
-// error pages): its host as written, or the whole address when it has none.
+// error pages): its host as written, or the whole address when it has none;
+// control characters in it written as %XX escapes.
 std::string ShownHost(std::string_view address);
 
 }  // namespace velnor::platform::address
