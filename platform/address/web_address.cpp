@@ -8,10 +8,13 @@
 #include <memory>
 #include <utility>
 
+#include "platform/base/gobject_ref.h"
+
 namespace velnor::platform::address {
 
 namespace {
 
+// The schemes the browser knows; any other is another program's.
 constexpr std::array<std::pair<std::string_view, SchemeKind>, 13> kSchemes = {{
     {"http", SchemeKind::kWeb},
     {"https", SchemeKind::kWeb},
@@ -44,6 +47,11 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+void AppendEscape(std::string& text, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  text += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
 // Control characters (C0, DEL, C1) written as the escapes an address would
 // have: a host decoded from "%0A" must not break or hide a message's text.
 std::string EscapedControls(std::string_view text) {
@@ -56,22 +64,34 @@ std::string EscapedControls(std::string_view text) {
       shown += text[i];
       continue;
     }
-    for (std::size_t end = i + (c1 ? 1 : 0); i <= end; ++i) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const auto escaped = static_cast<unsigned char>(text[i]);
-      shown += {'%', kHex[escaped >> 4], kHex[escaped & 0xF]};
-    }
-    --i;
+    AppendEscape(shown, byte);
+    if (c1) AppendEscape(shown, static_cast<unsigned char>(text[++i]));
   }
   return shown;
+}
+
+// The host as an origin writes it, read back as the same host: an IPv6
+// address in brackets; in any other host (decoded from escapes) what would
+// end or split it escaped again.
+std::string OriginHost(const std::string& host) {
+  if (host.find(':') != std::string::npos && g_hostname_is_ip_address(host.c_str())) return "[" + EscapedControls(host) + "]";
+  std::string written;
+  for (char c : EscapedControls(host)) {
+    if (std::string_view(":/?#@[]").find(c) == std::string_view::npos)
+      written += c;
+    else
+      AppendEscape(written, static_cast<unsigned char>(c));
+  }
+  return written;
 }
 
 }  // namespace
 
 std::string SchemeOf(std::string_view text) {
   const std::string terminated(text);
-  const char* scheme = g_uri_peek_scheme(terminated.c_str());  // lower case already
-  return scheme ? scheme : "";
+  // Not g_uri_peek_scheme: it keeps every scheme it sees for good, and pages choose schemes.
+  GCharPtr scheme(g_uri_parse_scheme(terminated.c_str()));
+  return scheme ? Lower(scheme.get()) : "";
 }
 
 std::string TypedSchemeOf(std::string_view text) {
@@ -108,11 +128,7 @@ std::string OriginOf(std::string_view address) {
   const WebAddress parsed = WebAddress::Parse(address);
   if (!parsed.parsed) return EscapedControls(address);
   std::string origin = parsed.scheme;
-  if (parsed.host) {
-    const bool ipv6 = parsed.host->find(':') != std::string::npos;
-    const std::string host = EscapedControls(*parsed.host);
-    origin += "://" + (ipv6 ? "[" + host + "]" : host);
-  }
+  if (parsed.host) origin += "://" + OriginHost(*parsed.host);
   if (parsed.port > 0) origin += ":" + std::to_string(parsed.port);
   return origin;
 }

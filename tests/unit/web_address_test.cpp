@@ -76,6 +76,8 @@ TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
       // A control character decoded into the host is shown as its escape.
       {"http://a%01b.com/", SchemeKind::kWeb, "a\x01" "b.com", "a%01b.com", "http://a%01b.com", "http://a\x01" "b.com",
        "a\x01" "b.com"},
+      // A ":" decoded into a name is no port: the origin writes it escaped again.
+      {"http://a%3Ab.com/", SchemeKind::kWeb, "a:b.com", "a:b.com", "http://a%3Ab.com", "http://a:b.com", "a:b.com"},
       {"http://user@/x", SchemeKind::kWeb, "", "http://user@/x", "http://", kNoSite, ""},
       {"http:example.com", SchemeKind::kWeb, kNoHost, "http:example.com", "http", kNoSite, ""},
       // A port out of range leaves nothing readable but the scheme.
