@@ -66,7 +66,10 @@ TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
        "http://xn--fsq.com", "xn--fsq.com"},
       {"http://exa%6Dple.com/%7Euser", SchemeKind::kWeb, "example.com", "example.com", "http://example.com",
        "http://example.com", "example.com"},
-      // A lone "%" (the engine keeps it) and blanks do not make the address unreadable.
+      // Escapes of another encoding than UTF-8 (a GBK query), a lone "%" (the
+      // engine keeps both) and blanks do not make the address unreadable.
+      {"http://www.baidu.com/s?wd=%C4%E3%BA%C3", SchemeKind::kWeb, "www.baidu.com", "www.baidu.com",
+       "http://www.baidu.com", "http://baidu.com", "www.baidu.com"},
       {"http://example.com/100%", SchemeKind::kWeb, "example.com", "example.com", "http://example.com",
        "http://example.com", "example.com"},
       {"http://example.com/a b", SchemeKind::kWeb, "example.com", "example.com", "http://example.com",
