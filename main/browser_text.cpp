@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/process/product.h"
 #include "platform/process/product_settings.h"
@@ -28,19 +29,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// The scheme of `text` in lower case ("" when it has none), read as the
-// engine reads it: tabs and line breaks inside an address do not count.
-std::string SchemeOf(const std::string& text) {
-  std::string scheme;
-  for (char c : text) {
-    if (c == '\t' || c == '\n' || c == '\r') continue;
-    if (c == ':') return scheme;
-    if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return "";
-    scheme += g_ascii_tolower(c);
-  }
-  return "";
-}
 
 // Whether one typed word names a host: "example.com/a", "localhost:8080",
 // "intranet:8080", "[::1]".
@@ -69,25 +57,16 @@ bool IsBlankAddress(const std::string& text) {
   return std::all_of(text.begin(), text.end(), IsBlankOrControl);
 }
 
-namespace {
-
-// Schemes whose pages the engine shows itself: typed, they open as they are,
-// blanks and all.
-bool IsEngineScheme(const std::string& scheme) {
-  static constexpr const char* kShown[] = {"http", "https", "file", "about", "data", "blob", "ftp"};
-  return std::any_of(std::begin(kShown), std::end(kShown), [&](const char* shown) { return scheme == shown; });
-}
-
-}  // namespace
-
 TypedAddress ResolveTypedAddress(const std::string& text) {
   const auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);
   const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrControl).base();
   if (first >= last) return {};
   std::string address(first, last);
-  const std::string scheme = SchemeOf(address);
-  if (scheme == "javascript") return {TypedAddress::Kind::Refused, address};
-  if (IsEngineScheme(scheme)) return {TypedAddress::Kind::Open, address};
+  const std::string scheme = platform::address::TypedSchemeOf(address);
+  const platform::address::SchemeKind kind = platform::address::KindOfScheme(scheme);
+  // Scripts never run from the address box; schemes the engine shows open as typed, blanks and all.
+  if (kind == platform::address::SchemeKind::kScript) return {TypedAddress::Kind::Refused, address};
+  if (platform::address::OpensAsTyped(kind)) return {TypedAddress::Kind::Open, address};
   const bool local = address.find(":\\") != std::string::npos || address.front() == '/';
   if (!local && !HasSchemeSeparator(address)) {
     const bool words = std::any_of(address.begin(), address.end(), IsBlank);

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
 #include "webbrowser/browser_control.h"
@@ -33,14 +34,6 @@ void RecordVisit(const std::string& uri, const std::string& title) {
   });
 }
 
-std::string HostOf(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!parsed) return uri;
-  std::string host = Text(g_uri_get_host(parsed));
-  g_uri_unref(parsed);
-  return host.empty() ? uri : host;
-}
-
 }  // namespace
 
 // The engine's signals, turned into the control's events. Each handler may
@@ -61,7 +54,7 @@ class BrowserControl::Engine {
         self->asked_address_.clear();
         self->request_bar_.Dismiss();
         self->printing_.Close();
-        self->EmitStatus("正在连接 " + HostOf(uri) + "...");
+        self->EmitStatus("正在连接 " + platform::address::ShownHost(uri) + "...");
         break;
       case WEBKIT_LOAD_REDIRECTED:
         break;

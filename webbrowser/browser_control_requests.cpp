@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/process/graphics.h"
 #include "platform/base/guard.h"
 #include "webbrowser/windows/context_menu.h"
@@ -21,15 +22,7 @@ namespace velnor {
 namespace {
 
 // "https://example.com", as the bars name the page that asks.
-std::string OriginOf(const char* uri) {
-  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-  if (!parsed) return uri ? uri : "";
-  std::string origin = g_uri_get_scheme(parsed);
-  if (const char* host = g_uri_get_host(parsed)) origin += std::string("://") + host;
-  if (g_uri_get_port(parsed) > 0) origin += ":" + std::to_string(g_uri_get_port(parsed));
-  g_uri_unref(parsed);
-  return origin;
-}
+std::string OriginOf(const char* uri) { return uri ? platform::address::OriginOf(uri) : ""; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/utf8_text.h"
 
@@ -23,23 +24,8 @@ constexpr std::array<int, 83> kRefusedPorts = {
     532,  540,  548,  554,  556,  563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049,
     3659, 4045, 4190, 5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
 
-struct Parts {
-  std::string scheme;
-  std::string host;
-  int port = -1;  // -1: none given
-};
-
-Parts PartsOf(const std::string& address) {
-  Parts parts;
-  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
-  if (!uri) return parts;
-  if (const char* scheme = g_uri_get_scheme(uri)) parts.scheme = scheme;
-  if (const char* host = g_uri_get_host(uri)) parts.host = host;
-  parts.port = g_uri_get_port(uri);
-  g_uri_unref(uri);
-  for (char& c : parts.scheme) c = static_cast<char>(g_ascii_tolower(c));
-  return parts;
-}
+using platform::address::SchemeKind;
+using platform::address::WebAddress;
 
 // The file a file: address names, else the address.
 std::string FileOf(const std::string& address) {
@@ -54,8 +40,8 @@ struct Words {
 };
 
 Words WordsFor(LoadProblem problem, const std::string& address) {
-  const Parts parts = PartsOf(address);
-  const std::string host = parts.host.empty() ? address : parts.host;
+  const WebAddress parts = WebAddress::Parse(address);
+  const std::string host = platform::address::ShownHost(address);
   switch (problem) {
     case LoadProblem::kCannotConnect:
       return {"无法连接到网站", host + " 拒绝了连接请求。该网站可能暂时停止了服务，或者地址中的端口不对。", true};
@@ -163,13 +149,14 @@ LoadProblem ProblemOf(const GError* error, const std::string& address) {
     if (code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) return LoadProblem::kUnsupportedScheme;
   }
   // The engine no longer loads FTP, and says so only in its own words.
-  if (PartsOf(address).scheme == "ftp") return LoadProblem::kUnsupportedScheme;
+  if (platform::address::KindOfScheme(WebAddress::Parse(address).scheme) == SchemeKind::kRetired)
+    return LoadProblem::kUnsupportedScheme;
   return LoadProblem::kOther;
 }
 
 bool UsesRefusedPort(const std::string& address) {
-  const Parts parts = PartsOf(address);
-  if (parts.scheme != "http" && parts.scheme != "https") return false;
+  const WebAddress parts = WebAddress::Parse(address);
+  if (platform::address::KindOfScheme(parts.scheme) != SchemeKind::kWeb) return false;
   return std::find(kRefusedPorts.begin(), kRefusedPorts.end(), parts.port) != kRefusedPorts.end();
 }
 

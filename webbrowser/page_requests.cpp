@@ -9,19 +9,6 @@
 
 namespace velnor {
 
-bool IsOtherProgramsAddress(const std::string& uri) {
-  gchar* scheme = g_uri_parse_scheme(uri.c_str());
-  if (!scheme) return false;
-  std::string lower(scheme);
-  g_free(scheme);
-  for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
-  static constexpr const char* kShownHere[] = {"http", "https", "file", "about", "data", "blob", "javascript",
-                                               "ftp", "view-source", "ws", "wss", "resource", "webkit"};
-  for (const char* shown : kShownHere)
-    if (lower == shown) return false;
-  return true;
-}
-
 std::string PermissionKindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return "location";
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return "notifications";

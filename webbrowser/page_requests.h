@@ -17,13 +17,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 
 namespace velnor {
 
-// Whether `uri` is for another program (mailto:, tel:, magnet: ...): a
-// well-formed scheme the browser does not show itself.
-bool IsOtherProgramsAddress(const std::string& uri);
+using platform::address::IsOtherProgramsAddress;
 
 // What kind of permission a request asks for; "" when it is none the
 // browser asks the user about.

@@ -2,19 +2,18 @@
 // Which pages may share a web process. Tabs of one site share a process
 // (the engine's related views); pages of different sites never do. A site
 // is the scheme and the registrable domain of the address (the host for
-// addresses without one: IP addresses, localhost); a blank page has none.
+// addresses without one: IP addresses, localhost); a blank page has none
+// (see SiteOf); pages of no site (data:, other schemes) never share one.
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/address/web_address.h"
 
 namespace velnor {
 
-// The site of `uri`: "" for a blank page (empty, about:blank), the site for
-// http, https and file addresses, and nothing for every other address (data:,
-// other schemes), whose pages never share a process.
-std::optional<std::string> SiteOf(std::string_view uri);
+using platform::address::SiteOf;
 
 // The web process of a group of related views, as far as the browser knows:
 // the site it serves ("" while it serves only blank pages). A process that

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/process/graphics.h"
 #include "platform/profile/paths.h"
@@ -243,11 +244,7 @@ void MarkProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason, gp
 }
 
 bool LoadsBeforeItsTab(const std::string& uri) {
-  GCharPtr scheme(g_uri_parse_scheme(uri.c_str()));
-  if (!scheme) return false;
-  for (const char* shown : {"http", "https", "file"})
-    if (g_ascii_strcasecmp(scheme.get(), shown) == 0) return true;
-  return false;
+  return platform::address::HasSites(platform::address::SchemeKindOf(uri));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/local_days.h"
 #include "platform/profile/history_store_statement.h"
@@ -20,19 +21,12 @@ namespace {
 // How many of the best-scored pages the quick pass of a suggestion looks at.
 constexpr int kQuickSuggestionRows = 3000;
 
-bool HasSchemeOf(std::string_view url, std::string_view scheme) {
-  return url.size() > scheme.size() && url[scheme.size()] == ':' &&
-         g_ascii_strncasecmp(url.data(), scheme.data(), scheme.size()) == 0;
-}
-
 bool WorthKeeping(std::string_view url) {
   if (url.empty() || url.size() > HistoryStore::kMaxUrlBytes) return false;
   for (char c : url)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   if (!utf8::IsValid(url)) return false;
-  for (std::string_view scheme : {"about", "data", "javascript", "blob"})
-    if (HasSchemeOf(url, scheme)) return false;
-  return true;
+  return address::LeadsSomewhere(address::SchemeKindOf(url));
 }
 
 // Valid UTF-8 of at most kMaxTitleBytes, cut at a character boundary.
@@ -41,10 +35,6 @@ std::string BoundedTitle(std::string_view title) {
   valid.resize(utf8::Truncate(valid, HistoryStore::kMaxTitleBytes).size());
   return valid;
 }
-
-struct UriUnref {
-  void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
-};
 
 }  // namespace
 
@@ -192,15 +182,6 @@ std::int64_t HistoryStore::VisitCount() {
   return count.Step() ? count.Integer(0) : 0;
 }
 
-std::string HistoryStore::HostOf(std::string_view url) {
-  if (HasSchemeOf(url, "file")) return {};
-  const std::string text(url);
-  std::unique_ptr<GUri, UriUnref> parsed(
-      g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_ENCODED), nullptr));
-  const char* host = parsed ? g_uri_get_host(parsed.get()) : nullptr;
-  if (!host) return {};
-  GCharPtr lower(g_ascii_strdown(host, -1));
-  return std::string(lower.get());
-}
+std::string HistoryStore::HostOf(std::string_view url) { return address::HistoryHostOf(url); }
 
 }  // namespace velnor::platform

@@ -77,7 +77,8 @@ TEST(ErrorPageTest, FilesAndAddressesOfOtherKindsAreNamedForWhatTheyAre) {
 
 TEST(ErrorPageTest, OnlyHttpAddressesOnTheRefusedPortsAreRefused) {
   for (const char* address : {"http://127.0.0.1:25/", "https://mail.example:465/", "http://x.example:0/",
-                              "http://x.example:1", "HTTP://x.example:6697/", "http://x.example:10080/a?b"})
+                              "http://x.example:1", "HTTP://x.example:6697/", "http://x.example:10080/a?b",
+                              "http://x.example:25/?q=%C4%E3"})  // a GBK query
     EXPECT_TRUE(UsesRefusedPort(address)) << address;
   for (const char* address : {"http://x.example/", "http://x.example:80/", "https://x.example:443/",
                               "http://x.example:8080/", "http://x.example:6698/", "ftp://x.example:21/",
