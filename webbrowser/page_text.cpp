@@ -7,18 +7,6 @@
 
 namespace velnor {
 
-namespace {
-
-bool IsDirectionControl(gunichar c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-bool IsBreakOrControl(gunichar c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-}  // namespace
-
 std::string OneLineText(std::string_view text, std::size_t max_chars) {
   const std::string valid = platform::utf8::MakeValid(text);
   std::string line;
@@ -26,8 +14,8 @@ std::string OneLineText(std::string_view text, std::size_t max_chars) {
   bool pending_space = false;
   for (const char* p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
     const gunichar c = g_utf8_get_char(p);
-    if (IsDirectionControl(c)) continue;
-    if (IsBreakOrControl(c) || g_unichar_isspace(c)) {
+    if (platform::utf8::IsDirectionControl(c)) continue;
+    if (platform::utf8::IsBreakOrControl(c) || g_unichar_isspace(c)) {
       pending_space = chars > 0;
       continue;
     }

@@ -11,8 +11,7 @@ namespace {
 // its text around: controls, line separators, the byte order mark and every
 // bidirectional control (marks, embeddings, overrides, isolates).
 bool IsControlCharacter(gunichar c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C || c == 0x200E ||
-         c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+  return utf8::IsBreakOrControl(c) || utf8::IsDirectionControl(c) || utf8::IsDirectionMark(c) || c == 0xFEFF;
 }
 
 // Separators and the characters Windows and FAT file systems refuse: a

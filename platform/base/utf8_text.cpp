@@ -40,4 +40,10 @@ std::string_view Truncate(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
+bool HasAsciiControl(std::string_view text) {
+  for (char c : text)
+    if (IsAsciiControl(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
 }  // namespace velnor::platform::utf8

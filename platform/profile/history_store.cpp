@@ -23,8 +23,7 @@ constexpr int kQuickSuggestionRows = 3000;
 
 bool WorthKeeping(std::string_view url) {
   if (url.empty() || url.size() > HistoryStore::kMaxUrlBytes) return false;
-  for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  if (utf8::HasAsciiControl(url)) return false;
   if (!utf8::IsValid(url)) return false;
   return address::LeadsSomewhere(address::SchemeKindOf(url));
 }

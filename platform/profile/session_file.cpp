@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "platform/base/file_errors.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor {
 
@@ -18,8 +19,7 @@ bool IsBlank(const std::string& address) { return address.empty() || address == 
 
 // An address is one line of printable text.
 bool FitsOnALine(std::string_view address) {
-  return std::none_of(address.begin(), address.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return !platform::utf8::HasAsciiControl(address);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, std::string_view& rest) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/utf8_text.h"
 #include "platform/registry/registry_text.h"
 
 namespace velnor::platform {
@@ -96,7 +97,7 @@ RegistryValue Storable(RegistryValue value) {
   const bool text_form = value.type == REG_SZ && value.data.empty();
   if (!text_form && !value.text.empty()) throw RegistryError("Invalid data for '" + value.name + "'");
   if (text_form) {
-    if (!registry_text::IsUtf8(value.text)) throw RegistryError("Invalid data for '" + value.name + "'");
+    if (!utf8::IsValid(value.text)) throw RegistryError("Invalid data for '" + value.name + "'");
     if (value.text.find('\n') != std::string::npos) {
       value.data = registry_text::Utf8ToUtf16(value.text);
       value.text.clear();

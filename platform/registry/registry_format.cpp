@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "platform/registry/registry.h"
+#include "platform/base/utf8_text.h"
 #include "platform/registry/registry_text.h"
 
 namespace velnor::platform {
@@ -80,7 +81,7 @@ class LineReader {
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number_;
-    if (!registry_text::IsUtf8(line)) Malformed(number_, "not UTF-8 text");
+    if (!utf8::IsValid(line)) Malformed(number_, "not UTF-8 text");
     return true;
   }
   int Number() const { return number_; }
@@ -300,7 +301,7 @@ void AppendValue(std::string& out, const RegistryValue& value) {
   }
   out += '=';
   if (value.type == REG_SZ && value.data.empty()) {
-    if (!registry_text::IsUtf8(value.text)) refuse("the text is not UTF-8");
+    if (!utf8::IsValid(value.text)) refuse("the text is not UTF-8");
     if (value.text.find('\n') != std::string::npos) refuse("the text holds a line break");
     AppendQuoted(out, value.text);
   } else if (!value.text.empty()) {

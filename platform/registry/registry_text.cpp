@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "platform/base/gobject_ref.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor::platform::registry_text {
 namespace {
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -36,13 +35,8 @@ void AppendUnit(std::vector<std::uint8_t>& out, std::uint16_t unit) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view text) {
-  // g_utf8_validate_len also refuses NUL bytes.
-  return g_utf8_validate_len(text.data(), text.size(), nullptr);
-}
-
 std::string FoldCase(std::string_view name) {
-  if (IsUtf8(name)) {
+  if (utf8::IsValid(name)) {
     GCharPtr folded(g_utf8_casefold(name.data(), static_cast<gssize>(name.size())));
     return folded.get();
   }
@@ -54,7 +48,7 @@ std::string FoldCase(std::string_view name) {
 }
 
 bool IsValidValueName(std::string_view name) {
-  return IsUtf8(name) && std::none_of(name.begin(), name.end(), [](char c) { return IsControl(c); });
+  return utf8::IsValid(name) && !utf8::HasAsciiControl(name);
 }
 
 bool IsValidKeyPath(std::string_view path) {

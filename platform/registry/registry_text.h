@@ -9,9 +9,6 @@
 
 namespace velnor::platform::registry_text {
 
-// Valid UTF-8 without NUL bytes.
-bool IsUtf8(std::string_view text);
-
 // The comparison form of a key or value name: equal for names that differ
 // only in letter case (Unicode case folding). Safe on any bytes.
 std::string FoldCase(std::string_view name);

@@ -57,17 +57,12 @@ class Periods {
 std::string SanitizedTitle(std::string_view title) {
   std::string text = utf8::MakeValid(title);
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (utf8::IsAsciiControl(static_cast<unsigned char>(c))) c = ' ';
   return text;
 }
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-bool HasControlCharacters(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 }  // namespace
@@ -82,7 +77,7 @@ namespace {
 // A visit's display name without copying when the title can be shown as it
 // is, which is nearly always: sorting a large site compares many of them.
 std::string_view DisplayNameView(const items::VisitItem& visit, std::string& storage) {
-  if (!IsBlank(visit.title) && !HasControlCharacters(visit.title) && utf8::IsValid(visit.title)) return visit.title;
+  if (!IsBlank(visit.title) && !utf8::HasAsciiControl(visit.title) && utf8::IsValid(visit.title)) return visit.title;
   storage = VisitDisplayName(visit.url, visit.title);
   return storage;
 }
