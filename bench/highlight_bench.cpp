@@ -42,7 +42,6 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr std::string_view kWord = "lumen";
 constexpr int kOccurrences = 10000;
-constexpr std::size_t kTargetBytes = 2'000'000;
 // How long any one step may take before the benchmark gives up.
 constexpr std::chrono::seconds kStepLimit{180};
 // Time for the first layout and paint to settle after a load completes.

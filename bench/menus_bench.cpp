@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,7 @@ void Measure(const std::string& name, int runs, const std::function<void()>& pre
 // Each run times itself and returns its milliseconds.
 void MeasureShown(const std::string& name, int runs, const std::function<double()>& run) {
   std::vector<double> times;
+  times.reserve(runs);
   for (int i = 0; i < runs; ++i) times.push_back(run());
   rows.push_back(MakeRow(name, times));
 }
@@ -138,7 +140,7 @@ Memory ReadMemory() {
   std::ifstream("/proc/self/statm") >> pages_total >> pages_resident;
   const double page = static_cast<double>(::sysconf(_SC_PAGESIZE));
   const struct mallinfo2 heap = ::mallinfo2();
-  return {pages_resident * page / 1048576.0, static_cast<double>(heap.uordblks) / 1048576.0,
+  return {static_cast<double>(pages_resident) * page / 1048576.0, static_cast<double>(heap.uordblks) / 1048576.0,
           static_cast<double>(sqlite3_memory_used()) / 1048576.0};
 }
 
@@ -287,9 +289,7 @@ void PrintTables() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   TemporaryHome home;
   velnor::Application::Instance().Initialize(argc, argv);
   velnor::FillCaptionTable();
@@ -399,4 +399,15 @@ int main(int argc, char** argv) {
   }
   PrintTables();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "menus_bench: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -102,7 +102,7 @@ void SessionKeeper::Write(bool ended_normally) {
   if (!failure.empty()) TellFailure(failure);
 }
 
-void SessionKeeper::WriteInBackground(std::stop_token stop) {
+void SessionKeeper::WriteInBackground(const std::stop_token& stop) {
   std::unique_lock hold(lock_);
   while (true) {
     handed_over_.wait(hold, stop, [this] { return to_write_.has_value(); });

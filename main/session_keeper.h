@@ -62,7 +62,7 @@ class SessionKeeper {
  private:
   void Write(bool ended_normally);
   // The disk work, on a thread of its own: the window never waits for it.
-  void WriteInBackground(std::stop_token stop);
+  void WriteInBackground(const std::stop_token& stop);
   void TellFailure(const std::string& error);
 
   Window window_;
@@ -79,7 +79,7 @@ class SessionKeeper {
   std::optional<SessionRecord> to_write_;
   bool writing_ = false;
   std::string failure_;
-  std::jthread disk_{[this](std::stop_token stop) { WriteInBackground(stop); }};
+  std::jthread disk_{[this](const std::stop_token& stop) { WriteInBackground(stop); }};
 };
 
 }  // namespace velnor

@@ -242,7 +242,7 @@ void TabStrip::OnReordered(Gtk::Widget* page, guint index) {
   const auto moved = std::find_if(sheets_.begin(), sheets_.end(), [page](const auto& owned) { return owned.get() == page; });
   TTabSheet* sheet = moved == sheets_.end() ? nullptr : moved->get();
   const int from = model_.IndexOf(sheet);
-  if (from < 0) return;
+  if (!sheet || from < 0) return;
   const int to = model_.Move(from, static_cast<int>(index));
   // Nothing goes before the first tab.
   if (to != static_cast<int>(index)) {

@@ -164,9 +164,13 @@ std::filesystem::path ReserveDownloadFile(const std::filesystem::path& folder, c
   const std::string stem = base.stem().string();
   const std::string extension = base.extension().string();
   for (int attempt = 1; attempt < 10000; ++attempt) {
-    const std::string candidate =
-        attempt == 1 ? name : stem + " (" + std::to_string(attempt) + ")" + extension;
-    const std::filesystem::path path = folder / candidate;
+    std::string candidate = name;
+    if (attempt > 1) {
+      candidate = stem;
+      candidate += " (" + std::to_string(attempt) + ")";
+      candidate += extension;
+    }
+    std::filesystem::path path = folder / candidate;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);

@@ -31,7 +31,7 @@ void EngineRequests::Issue(Command command, bool starts_load) {
   Run(std::move(command), starts_load);
 }
 
-void EngineRequests::Run(Command command, bool starts_load) {
+void EngineRequests::Run(const Command& command, bool starts_load) {
   if (starts_load) {
     waiting_ = true;
     deadline_ = Glib::signal_timeout().connect(

@@ -47,7 +47,7 @@ void NameForScreenReaders(Gtk::Widget& widget, const std::string& name) {
 // "http://127.0.0.1:8080", or the proxy's "host:port", as the login bar names who asks.
 std::string LoginAsker(WebKitAuthenticationRequest* request) {
   const std::string host = webkit_authentication_request_get_host(request);
-  const std::string host_port = host + ":" + std::to_string(webkit_authentication_request_get_port(request));
+  std::string host_port = host + ":" + std::to_string(webkit_authentication_request_get_port(request));
   if (webkit_authentication_request_is_for_proxy(request)) return "代理服务器 " + host_port;
   WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
   if (!origin) return host_port;

@@ -203,6 +203,7 @@ GVariant* RunFunction(WebKitWebPage* page, GVariant* parameters) {
     return nullptr;
   }
   std::vector<JSCValue*> call_arguments;
+  call_arguments.reserve(values.size());
   for (const auto& script_value : values) call_arguments.push_back(script_value.get());
   auto result = GObjectRef<JSCValue>::Adopt(
       jsc_value_function_callv(function.get(), call_arguments.size(), call_arguments.data()));

@@ -139,8 +139,8 @@ std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typ
   std::string holds_every_word;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    holds_every_word += (i ? " AND " : "") + std::string("(url LIKE ?") + n + " ESCAPE '\\' OR title LIKE ?" + n +
-                        " ESCAPE '\\')";
+    if (i) holds_every_word += " AND ";
+    holds_every_word += "(url LIKE ?" + n + " ESCAPE '\\' OR title LIKE ?" + n + " ESCAPE '\\')";
   }
   const std::string limit_parameter = "?" + std::to_string(words.size() + 1);
   const auto run = [&](const std::string& sql, const std::string* match) {

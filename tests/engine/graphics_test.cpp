@@ -47,7 +47,9 @@ TEST_F(MainWindowTest, APageReachesTheScreen) {
   server.AddPage("/purple", "<!DOCTYPE html><html><body style='margin:0;background:#8c14b4'></body></html>");
   TfrmMyBrowser& window = Start();
   BrowserControl* browser = window.WebBrowser1;
-  for (const auto& [path, colour] : {std::pair{"/green", 0x0ac81eL}, std::pair{"/purple", 0x8c14b4L}}) {
+  for (const auto& page : {std::pair{"/green", 0x0ac81eL}, std::pair{"/purple", 0x8c14b4L}}) {
+    const std::string path = page.first;
+    const long colour = page.second;
     browser->Navigate(server.Url(path));
     ASSERT_TRUE(WaitIdle(browser, path));
     Gtk::Widget* view = Glib::wrap(GTK_WIDGET(browser->View()));

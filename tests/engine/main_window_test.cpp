@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, TheMenuToolBarHasSixButtonsAndTheMenusTheirItems) {
             (std::vector<std::string>{"百度搜索", "谷歌搜索", "必应搜索", "搜狗搜索", "soso搜搜"}));
   const auto mail = captions_of(Window().N41.Submenu);
   ASSERT_EQ(mail.size(), 8u);
-  for (const auto& caption : mail) EXPECT_EQ(caption.rfind("@", 0), 0u) << caption;
+  for (const auto& caption : mail) EXPECT_EQ(caption.rfind('@', 0), 0u) << caption;
   EXPECT_EQ(captions_of(Window().Extras1.Submenu),
             (std::vector<std::string>{"-", "查找文本", "源文件(_C)", "下载(_D)", "Internet 选项(_O)"}));
   EXPECT_EQ(captions_of(Window().MnHelp.Submenu),

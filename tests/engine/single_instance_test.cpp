@@ -30,7 +30,7 @@ void ForgetSessions() {
 }
 
 fs::path RuntimeFolderWithoutBus() {
-  const fs::path runtime = paths::DataDir().parent_path() / "runtime-without-bus";
+  fs::path runtime = paths::DataDir().parent_path() / "runtime-without-bus";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
   return runtime;

@@ -38,6 +38,7 @@ class TabStripTest : public MainWindowTest {
   ScreenPoint OnCloseGlyph(int index) { return OnTab(index, -1, 10); }
   std::vector<std::string> Captions() {
     std::vector<std::string> captions;
+    captions.reserve(Window().Tabs().Count());
     for (int i = 0; i < Window().Tabs().Count(); ++i) captions.push_back(TabCaption(i));
     return captions;
   }

@@ -230,6 +230,7 @@ TEST(ReadFavoritesTree, ListsInMenuOrderAndDoesNotEnterLinkedFolders) {
 
   const std::vector<FavoritesTreeNode> tree = ReadFavoritesTree(folder, false);
   std::vector<std::string> top;
+  top.reserve(tree.size());
   for (const FavoritesTreeNode& node : tree) top.push_back(node.name);
   EXPECT_EQ(top, (std::vector<std::string>{"A folder", "b folder", "c link", "Alpha", "zeta"}));
   ASSERT_EQ(tree[1].children.size(), 2u);

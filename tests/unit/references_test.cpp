@@ -18,7 +18,7 @@ struct Target {
 TEST(WeakRef, AnswersNullOnceTheTargetIsGone) {
   std::optional<Target> target(std::in_place);
   WeakRef<Target> ref(&*target);
-  WeakRef<Target> copy = ref;
+  WeakRef<Target> copy = ref;  // NOLINT(performance-unnecessary-copy-initialization): a copy is what is tested
   EXPECT_EQ(ref.get(), &*target);
   EXPECT_TRUE(ref.Names(&*target));
   target.reset();

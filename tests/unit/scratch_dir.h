@@ -15,7 +15,7 @@ inline std::filesystem::path ScratchDir() {
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  const std::filesystem::path dir = UseTemporaryHome() / "scratch" / name;
+  std::filesystem::path dir = UseTemporaryHome() / "scratch" / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

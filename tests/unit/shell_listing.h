@@ -21,6 +21,7 @@ inline std::vector<platform::PidlPtr> Sorted(platform::IShellFolder& folder, std
 
 inline std::vector<std::string> Names(platform::IShellFolder& folder, const std::vector<platform::PidlPtr>& list) {
   std::vector<std::string> names;
+  names.reserve(list.size());
   for (const platform::PidlPtr& item : list) names.push_back(GetDisplayName(&folder, item.get()));
   return names;
 }

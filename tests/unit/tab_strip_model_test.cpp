@@ -20,6 +20,7 @@ class TabStripModelTest : public ::testing::Test {
 
   std::vector<int> Order() const {
     std::vector<int> ids;
+    ids.reserve(model.Count());
     for (int i = 0; i < model.Count(); ++i) ids.push_back(model.At(i)->id);
     return ids;
   }

@@ -75,7 +75,7 @@ WebKitContextMenuItem* NewTabMenuItem(const NewTabItem& item, const std::functio
 }  // namespace
 
 void MakeChineseContextMenu(WebKitContextMenu* menu, const std::string& link, const std::string& image,
-                            std::function<void(const std::string&)> open_in_tab) {
+                            const std::function<void(const std::string&)>& open_in_tab) {
   std::vector<WebKitContextMenuItem*> rebuilt;
   std::vector<WebKitContextMenuItem*> kept;  // items of the engine's that stay: held across the rebuild
   bool separator_due = false;

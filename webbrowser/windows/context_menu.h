@@ -16,6 +16,6 @@ const char* ChineseCaptionFor(WebKitContextMenuAction action);
 // behind the current one; it is what the new-tab items do. `link` and
 // `image`: the addresses under the pointer ("" when none).
 void MakeChineseContextMenu(WebKitContextMenu* menu, const std::string& link, const std::string& image,
-                            std::function<void(const std::string&)> open_in_tab);
+                            const std::function<void(const std::string&)>& open_in_tab);
 
 }  // namespace velnor
