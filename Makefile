@@ -13,6 +13,9 @@ else
 endif
 CMAKE_FLAGS += -DVELNOR_WERROR=ON
 FUZZ_DIR ?= build-fuzz
+# Lint reads the compile commands of a configured build of its own, so it can
+# run beside a build of $(BUILD_DIR).
+LINT_DIR ?= build-lint
 FUZZ_SECONDS ?= 20
 # Fuzz targets run side by side, this many at a time.
 FUZZ_JOBS ?= 2
@@ -51,10 +54,11 @@ ifneq ($(SANITIZE),1)
 	@$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
 endif
 
-# clang-format and clang-tidy over the project's own sources; the configured
+# clang-format and clang-tidy over the project's own sources; a configured
 # build gives the compile commands (nothing needs building).
-lint: configure
-	@scripts/lint $(BUILD_DIR) $(JOBS)
+lint: deps
+	@cmake -S . -B $(LINT_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNOR_WERROR=ON >/dev/null
+	@scripts/lint $(LINT_DIR) $(JOBS)
 
 bench: build
 	@scripts/with-xvfb bench/run $(BUILD_DIR)
@@ -70,4 +74,4 @@ fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan $(FUZZ_DIR) out
+	rm -rf build build-asan $(FUZZ_DIR) $(LINT_DIR) out
