@@ -1,5 +1,6 @@
-# Velnor: `make run` starts the browser, `make test` runs every test.
-# Both install what is missing first (scripts/install-deps).
+# Velnor: `make run` builds and starts the browser, `make test` builds
+# everything and runs every test, `make lint` checks the sources.
+# Each installs what is missing first (scripts/install-deps).
 
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
@@ -10,7 +11,11 @@ else
   BUILD_DIR ?= build
   CMAKE_FLAGS += -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
+CMAKE_FLAGS += -DVELNOR_WERROR=ON
 FUZZ_DIR ?= build-fuzz
+# Lint reads the compile commands of a configured build of its own, so it can
+# run beside a build of $(BUILD_DIR).
+LINT_DIR ?= build-lint
 FUZZ_SECONDS ?= 20
 # Fuzz targets run side by side, this many at a time.
 FUZZ_JOBS ?= 2
@@ -20,18 +25,25 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:detect_odr_violation=0
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/ubsan.supp
 
-.PHONY: all deps build run test bench fuzz fuzz-smoke clean
+.PHONY: all deps configure browser build run test lint bench fuzz fuzz-smoke clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+
+# The browser alone (its web process extension comes with it).
+browser: configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target velnor
+
+# Everything: the browser, the tests and the benchmarks.
+build: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 
-run: build
+run: browser
 	@scripts/run-browser $(BUILD_DIR)/velnor $(SCREENSHOT)
 
 # The plain run also gives each fuzz target a short run (their build carries
@@ -42,13 +54,19 @@ ifneq ($(SANITIZE),1)
 	@$(MAKE) --no-print-directory fuzz-smoke FUZZ_SECONDS=$(FUZZ_SECONDS)
 endif
 
+# clang-format and clang-tidy over the project's own sources; a configured
+# build gives the compile commands (nothing needs building).
+lint: deps
+	@cmake -S . -B $(LINT_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNOR_WERROR=ON >/dev/null
+	@scripts/lint $(LINT_DIR) $(JOBS)
+
 bench: build
 	@scripts/with-xvfb bench/run $(BUILD_DIR)
 
 # libFuzzer targets, built with clang in their own folder.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DVELNOR_FUZZ=ON -DVELNOR_BENCH=OFF \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNOR_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target velnor_fuzz_targets
 	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
@@ -56,4 +74,4 @@ fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan $(FUZZ_DIR) out
+	rm -rf build build-asan $(FUZZ_DIR) $(LINT_DIR) out

@@ -144,9 +144,9 @@ void TFavoritesMenu::RebuildMenu() {
 void TFavoritesMenu::AddCommandItems() {
   DiscardFailures([this] {
     Gtk::Menu& root = Root();
-    const auto add_command = [&root](const std::string& caption, std::function<void()> click) {
+    const auto add_command = [&root](const std::string& caption, const std::function<void()>& click) {
       auto* item = Gtk::make_managed<Gtk::MenuItem>(Mnemonic(caption), true);
-      item->signal_activate().connect(std::move(click));
+      item->signal_activate().connect(click);
       root.append(*item);
       item->show();
     };

@@ -28,7 +28,7 @@ ShellLauncher& InstalledLauncher() {
   return launcher;
 }
 
-void Launch(ShellRequest request) {
+void Launch(const ShellRequest& request) {
   const ShellLauncher& launcher = InstalledLauncher();
   if (launcher)
     launcher(request);

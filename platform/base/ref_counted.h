@@ -43,9 +43,12 @@ class RefPtr {
     std::swap(p_, o.p_);
     return *this;
   }
+  // The analyzer cannot follow the count to zero and takes the last Release for a leak.
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
   void reset() noexcept {
     if (T* old = std::exchange(p_, nullptr)) old->Release();
   }
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
   T* get() const { return p_; }
   T* operator->() const { return p_; }

@@ -66,6 +66,7 @@ SingleInstance::SingleInstance(const std::filesystem::path& profile, const std::
       g_application_activate(application_.get());
     } else {
       std::vector<const char*> items;
+      items.reserve(addresses.size());
       for (const std::string& address : addresses) items.push_back(address.c_str());
       g_action_group_activate_action(G_ACTION_GROUP(application_.get()), kOpenAction,
                                      g_variant_new_strv(items.data(), static_cast<gssize>(items.size())));

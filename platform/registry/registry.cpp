@@ -56,6 +56,7 @@ bool KeyExistsIn(const HiveDocument& doc, std::string_view path) {
 std::string FirstSpelling(const HiveDocument& doc, std::string_view path) {
   const std::vector<std::string_view> parts = registry_text::SplitPath(path);
   std::vector<std::string> folded;
+  folded.reserve(parts.size());
   for (std::string_view part : parts) folded.push_back(FoldCase(part));
   std::vector<std::string_view> spelling(parts);
   std::vector<bool> settled(parts.size(), false);

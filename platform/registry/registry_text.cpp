@@ -43,7 +43,7 @@ std::string FoldCase(std::string_view name) {
   // GLib's folding assumes valid UTF-8; anything else folds ASCII letters only.
   std::string folded(name);
   std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
+                 [](char c) { return g_ascii_tolower(c); });
   return folded;
 }
 
