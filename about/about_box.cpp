@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/process/application.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 #include "platform/process/product.h"
 #include "platform/process/window_animation.h"
 #include "system/bitmap_resources.h"
@@ -31,8 +31,7 @@ void Style(Gtk::Widget& widget, const std::string& css) {
 
 // A frame picture at the size it covers; slices are stretched to it.
 void SetPicture(Gtk::Image& image, std::string_view glyph, int width, int height) {
-  if (auto picture = LoadGlyph(glyph))
-    image.set(picture->scale_simple(width, height, Gdk::INTERP_NEAREST));
+  if (auto picture = LoadGlyph(glyph)) image.set(picture->scale_simple(width, height, Gdk::INTERP_NEAREST));
   image.set_size_request(width, height);
 }
 
@@ -209,9 +208,7 @@ void TFrmVersion::SetNotice(const std::string& text) {
 
 void TFrmVersion::BtnCloseClick() { hide(); }
 
-void TFrmVersion::Label2MouseDown(Gtk::Widget&, guint, guint, double, double) {
-  OpenUrlInIE(CaptionTable.HomePageUrl);
-}
+void TFrmVersion::Label2MouseDown(Gtk::Widget&, guint, guint, double, double) { OpenUrlInIE(CaptionTable.HomePageUrl); }
 
 void TFrmVersion::Image1MouseDown(Gtk::Widget&, guint, guint, double, double) {
   DiscardFailures([] { OpenUrlInIE(CaptionTable.HomePageUrl); });

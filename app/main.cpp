@@ -1,9 +1,9 @@
 // Velnor's entry point: process set-up, the main window, the message loop,
 // and the order of shutdown.
 #include <gdk/gdk.h>
-#include <gtk/gtk.h>
 #include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,15 +19,15 @@
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "main/session_keeper.h"
-#include "platform/registry/browser_settings.h"
-#include "platform/profile/paths.h"
 #include "platform/process/application.h"
 #include "platform/process/fpu.h"
 #include "platform/process/graphics.h"
 #include "platform/process/message_locale.h"
 #include "platform/process/product.h"
-#include "platform/profile/single_instance.h"
 #include "platform/process/window_animation.h"
+#include "platform/profile/paths.h"
+#include "platform/profile/single_instance.h"
+#include "platform/registry/browser_settings.h"
 #include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
 

@@ -71,8 +71,8 @@ void IsLoadingChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
 
 WebKitWebView* NewView(Pages& pages) {
   const std::size_t index = pages.views.size();
-  WebKitWebView* related = pages.processes > 0 && index >= pages.processes ? pages.views[index % pages.processes]
-                                                                             : nullptr;
+  WebKitWebView* related =
+      pages.processes > 0 && index >= pages.processes ? pages.views[index % pages.processes] : nullptr;
   // A related view takes its settings from the view it is related to.
   gpointer object = related          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr)
                     : pages.settings ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", pages.settings, nullptr)

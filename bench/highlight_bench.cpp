@@ -30,10 +30,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/process/application.h"
 #include "platform/base/gobject_ref.h"
-#include "webbrowser/highlight.h"
+#include "platform/process/application.h"
 #include "webbrowser/browser_control.h"
+#include "webbrowser/highlight.h"
 
 namespace {
 

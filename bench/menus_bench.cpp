@@ -17,20 +17,19 @@
 // Each time is the median of several runs; the target is 100 ms (a second
 // for the 10,000 shortcuts).
 // Run under scripts/with-xvfb (menus need a display).
-#include <malloc.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/window.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,9 +39,9 @@
 #include <vector>
 
 #include "platform/process/application.h"
-#include "platform/shell_namespace/favorites_folder.h"
-#include "platform/profile/history_store.h"
 #include "platform/process/product.h"
+#include "platform/profile/history_store.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
@@ -109,8 +108,8 @@ Row MakeRow(const std::string& name, const std::vector<double>& times, double ta
 std::vector<Row> rows;
 
 // Runs `prepare` (untimed) then `body` (timed) `runs` times.
-void Measure(const std::string& name, int runs, const std::function<void()>& prepare,
-             const std::function<void()>& body, double target_ms = kTargetMs) {
+void Measure(const std::string& name, int runs, const std::function<void()>& prepare, const std::function<void()>& body,
+             double target_ms = kTargetMs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     if (prepare) prepare();
@@ -278,8 +277,8 @@ void MakeHistory(velnor::platform::HistoryStore& store) {
 void PrintTables() {
   std::printf("\n%-62s %10s %17s %5s %10s\n", "case", "median ms", "min - max", "runs", "target ms");
   for (const Row& row : rows)
-    std::printf("%-62s %10.2f %8.1f - %6.1f %5d %6.0f %3s\n", row.name.c_str(), row.median_ms, row.min_ms,
-                row.max_ms, row.runs, row.target_ms, row.median_ms < row.target_ms ? "yes" : "NO");
+    std::printf("%-62s %10.2f %8.1f - %6.1f %5d %6.0f %3s\n", row.name.c_str(), row.median_ms, row.min_ms, row.max_ms,
+                row.runs, row.target_ms, row.median_ms < row.target_ms ? "yes" : "NO");
   std::printf("\n%-44s %28s %28s %28s\n", "memory (RSS / heap in use / SQLite, MB)", "after 1", "after 10",
               "after 100");
   for (const MemoryRow& row : memory_rows) {
@@ -312,12 +311,15 @@ int Run(int argc, char** argv) {
       menu->FavoritesRootItem = &root;
       menu->BuildMenu();
     };
-    Measure("favorites: build (2,000 shortcuts in 50 folders)", 9, [&] { menu.reset(); }, build);
+    Measure(
+        "favorites: build (2,000 shortcuts in 50 folders)", 9, [&] { menu.reset(); }, build);
     Measure("favorites: rebuild", 9, nullptr, [&] { menu->RebuildMenu(); });
-    Measure("favorites: open a folder of 40", 9, [&] { menu->RebuildMenu(); },
-            [&] { Open(*FindEntry(root, Name("文件夹", 7))); });
-    Measure("favorites: open a folder of 1,000", 9, [&] { menu->RebuildMenu(); },
-            [&] { Open(*FindEntry(root, "大文件夹")); });
+    Measure(
+        "favorites: open a folder of 40", 9, [&] { menu->RebuildMenu(); },
+        [&] { Open(*FindEntry(root, Name("文件夹", 7))); });
+    Measure(
+        "favorites: open a folder of 1,000", 9, [&] { menu->RebuildMenu(); },
+        [&] { Open(*FindEntry(root, "大文件夹")); });
     MeasureShown("favorites: show a folder of 1,000 on screen (fill, lay out, draw)", 9, [&] {
       menu->RebuildMenu();
       return PopUpUntilDrawn(*FindEntry(root, "大文件夹")->get_submenu(), anchor);
@@ -336,8 +338,8 @@ int Run(int argc, char** argv) {
     for (int i = 0; i < 10000; ++i)
       velnor::platform::WriteUrlShortcut(favorites / (Name("Site", i) + ".url"),
                                          "http://site" + std::to_string(i) + "/");
-    Measure("favorites: build (10,000 more shortcuts at the top)", 5, [&] { menu.reset(); }, build,
-            kLargeFolderTargetMs);
+    Measure(
+        "favorites: build (10,000 more shortcuts at the top)", 5, [&] { menu.reset(); }, build, kLargeFolderTargetMs);
     menu.reset();
   }
 
@@ -350,11 +352,13 @@ int Run(int argc, char** argv) {
   {
     Gtk::Menu root;
     std::unique_ptr<velnor::THistoryMenu> menu;
-    Measure("history: build (100,000 visits over 20 days)", 9, [&] { menu.reset(); }, [&] {
-      menu = std::make_unique<velnor::THistoryMenu>();
-      menu->HistoryRootItem = &root;
-      menu->BuildMenu();
-    });
+    Measure(
+        "history: build (100,000 visits over 20 days)", 9, [&] { menu.reset(); },
+        [&] {
+          menu = std::make_unique<velnor::THistoryMenu>();
+          menu->HistoryRootItem = &root;
+          menu->BuildMenu();
+        });
     // Which period and site are biggest: found once, opened afterwards by name.
     TShellMenuItem* period_item = Biggest(root);
     const std::string period = period_item->Caption();
@@ -362,18 +366,20 @@ int Run(int argc, char** argv) {
     std::printf("biggest period \"%s\" (%zu sites), its biggest site \"%s\"\n", period.c_str(),
                 velnor::EntryItems(*period_item->get_submenu()).size(), site.c_str());
     std::size_t pages = 0;
-    Measure("history: open the biggest period (its sites)", 9, [&] { menu->RebuildMenu(); },
-            [&] { Open(*FindEntry(root, period)); });
-    Measure("history: open its biggest site (its pages)", 9,
-            [&] {
-              menu->RebuildMenu();
-              Open(*FindEntry(root, period));
-            },
-            [&] {
-              const std::size_t before = menu->Entries().size();
-              Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
-              pages = menu->Entries().size() - before;
-            });
+    Measure(
+        "history: open the biggest period (its sites)", 9, [&] { menu->RebuildMenu(); },
+        [&] { Open(*FindEntry(root, period)); });
+    Measure(
+        "history: open its biggest site (its pages)", 9,
+        [&] {
+          menu->RebuildMenu();
+          Open(*FindEntry(root, period));
+        },
+        [&] {
+          const std::size_t before = menu->Entries().size();
+          Open(*FindEntry(*FindEntry(root, period)->get_submenu(), site));
+          pages = menu->Entries().size() - before;
+        });
     MeasureShown("history: show its biggest site on screen (fill, lay out, draw)", 9, [&] {
       menu->RebuildMenu();
       Open(*FindEntry(root, period));

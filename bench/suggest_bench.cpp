@@ -34,8 +34,8 @@ void MakeHistory(velnor::platform::HistoryStore& store) {
   for (int i = 0; i < 100000; ++i) {
     const int site = pick_site(random);
     const int page = pick_page(random) + 100 * (i % 3);
-    const std::string url = "https://www.site" + std::to_string(site) + ".example.com/articles/" +
-                            std::to_string(page) + "/index.html";
+    const std::string url =
+        "https://www.site" + std::to_string(site) + ".example.com/articles/" + std::to_string(page) + "/index.html";
     const std::string title = "第 " + std::to_string(page) + " 篇文章 - 网站 " + std::to_string(site) + " News";
     store.RecordVisit(url, title, now - std::chrono::milliseconds(pick_age(random)));
   }
@@ -59,7 +59,7 @@ int main() {
     std::printf("history: %lld visits, filled in %.1f s\n", static_cast<long long>(store.VisitCount()),
                 std::chrono::duration<double>(Clock::now() - filling).count());
     // Common words, rare ones, Chinese, several words, and nothing at all.
-    const std::vector<std::string> queries = {"site1",       "example.com", "articles 250", "site299 文章",
+    const std::vector<std::string> queries = {"site1",        "example.com", "articles 250", "site299 文章",
                                               "网站 17 News", "index.html",  "zzzzzzzz",     "第 42 篇"};
     std::printf("\n%-16s %10s %10s %8s %8s\n", "query", "median ms", "max ms", "results", "< 20 ms");
     for (const std::string& query : queries) {

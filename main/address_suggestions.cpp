@@ -9,12 +9,12 @@
 #include <set>
 #include <system_error>
 
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/base/guard.h"
+#include "platform/base/utf8_text.h"
 #include "platform/profile/history_store.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/history_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
-#include "platform/base/utf8_text.h"
 
 namespace velnor {
 
@@ -220,11 +220,8 @@ bool AddressSuggestions::KeyPressed(GdkEventKey* key) {
       }
       Choose(at);
       return true;
-    case GDK_KEY_Escape:
-      Hide();
-      return true;
-    default:
-      return false;
+    case GDK_KEY_Escape: Hide(); return true;
+    default: return false;
   }
 }
 

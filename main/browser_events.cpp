@@ -6,9 +6,9 @@
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
-#include "webbrowser/downloads_window.h"
 #include "platform/base/guard.h"
 #include "platform/process/product.h"
+#include "webbrowser/downloads_window.h"
 #include "webbrowser/wb_funcs.h"
 
 namespace velnor {

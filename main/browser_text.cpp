@@ -53,9 +53,7 @@ std::string SearchAddress(const std::string& words) {
   return std::string(settings::kSearchQueryPrefix) + escaped.get();
 }
 
-bool IsBlankAddress(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), IsBlankOrControl);
-}
+bool IsBlankAddress(const std::string& text) { return std::all_of(text.begin(), text.end(), IsBlankOrControl); }
 
 TypedAddress ResolveTypedAddress(const std::string& text) {
   const auto first = std::find_if_not(text.begin(), text.end(), IsBlankOrControl);

@@ -3,8 +3,8 @@
 // a page is never thrown away without that question.
 #include "main/close_vote.h"
 #include "main/main_window.h"
-#include "platform/process/application.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 
 namespace velnor {
 

@@ -2,8 +2,8 @@
 // the browser (demonstration page, program folder).
 #include "about/about_box.h"
 #include "main/main_window.h"
-#include "platform/process/application.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 #include "system/shell_open.h"
 #include "webbrowser/highlight.h"
 #include "webbrowser/wb_funcs.h"

@@ -4,8 +4,8 @@
 #include <sigc++/adaptors/track_obj.h>
 
 #include "main/main_window.h"
-#include "platform/process/application.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 
 namespace velnor {
 

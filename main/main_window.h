@@ -34,13 +34,13 @@
 #include "main/tab_strip.h"
 #include "main/zoom.h"
 #include "platform/base/lifetime.h"
-#include "platform/process/processors.h"
 #include "platform/base/ref_counted.h"
+#include "platform/process/processors.h"
 #include "platform/profile/session_file.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
-#include "webbrowser/document.h"
 #include "webbrowser/browser_control.h"
+#include "webbrowser/document.h"
 
 namespace velnor {
 
@@ -54,9 +54,9 @@ class TWebbrowser : public BrowserControl {
   bool FCanGoForward = false;
   bool FCanGoBack = false;
   std::string FTitle;
-  bool FCanStop = false;     // a load is under way that the stop button may stop
+  bool FCanStop = false;        // a load is under way that the stop button may stop
   bool FOpenedForPage = false;  // the tab was made to show one page (typed, a link, a new window)
-  std::string FStatusText;   // the status bar's text while this tab is in front
+  std::string FStatusText;      // the status bar's text while this tab is in front
 
   // A page closing its own window closes its own tab.
   void CloseRequested() override;

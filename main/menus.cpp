@@ -2,9 +2,9 @@
 #include <gtkmm/accellabel.h>
 
 #include "main/main_window.h"
-#include "webbrowser/downloads_window.h"
 #include "platform/base/guard.h"
 #include "platform/process/product_settings.h"
+#include "webbrowser/downloads_window.h"
 
 namespace velnor {
 namespace {
@@ -60,7 +60,8 @@ void TfrmMyBrowser::BuildMenus() {
 
   // 帮助: F1 is shown beside the demonstration item but is no key of the window.
   Append(MnHelp.Submenu, MnDemo, "实例演示(_D)");
-  if (auto* label = dynamic_cast<Gtk::AccelLabel*>(MnDemo.get_child())) label->set_accel(GDK_KEY_F1, Gdk::ModifierType(0));
+  if (auto* label = dynamic_cast<Gtk::AccelLabel*>(MnDemo.get_child()))
+    label->set_accel(GDK_KEY_F1, Gdk::ModifierType(0));
   Append(MnHelp.Submenu, VumoAbout, "关于Velnor浏览器(_A)");
   Append(MnHelp.Submenu, N35);
   Append(MnHelp.Submenu, MnExit, "关闭(_C)");

@@ -1,10 +1,10 @@
 // The address box, the navigation buttons and the menus that go somewhere.
 #include "main/browser_text.h"
 #include "main/main_window.h"
-#include "platform/registry/browser_settings.h"
 #include "platform/base/file_errors.h"
 #include "platform/base/guard.h"
 #include "platform/process/product_settings.h"
+#include "platform/registry/browser_settings.h"
 #include "platform/registry/registry.h"
 #include "system/bitmap_resources.h"
 #include "webbrowser/wb_funcs.h"
@@ -36,8 +36,7 @@ std::string TypedAddressNotKept(const platform::RegistryError& failure) {
 // A navigation button's tag, picture ("name", or "name2" when it cannot act)
 // and, with a caption, its caption's colour. Most loads leave the state as it
 // was: the button is left alone then.
-void ShowWhetherPossible(TSpeedButton& button, bool available, const std::string& glyph_name,
-                         bool colours_caption) {
+void ShowWhetherPossible(TSpeedButton& button, bool available, const std::string& glyph_name, bool colours_caption) {
   if (button.Glyph() && button.Tag == (available ? 0 : 1)) return;
   DiscardFailures([&] {
     Glib::RefPtr<Gdk::Pixbuf> glyph = button.Glyph();
@@ -135,9 +134,7 @@ void TfrmMyBrowser::ToolBtnHomeClick() {
 
 void TfrmMyBrowser::SetBackEnabled(bool available) { ShowWhetherPossible(btnBack, available, "back", true); }
 
-void TfrmMyBrowser::SetForwardEnabled(bool available) {
-  ShowWhetherPossible(BtnForward, available, "forward", false);
-}
+void TfrmMyBrowser::SetForwardEnabled(bool available) { ShowWhetherPossible(BtnForward, available, "forward", false); }
 
 void TfrmMyBrowser::GoToServiceAddress(std::string_view address) {
   ForceAddressText(std::string(address));

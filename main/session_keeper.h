@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/profile/session_file.h"
 #include "platform/base/throttled_task.h"
+#include "platform/profile/session_file.h"
 
 namespace velnor {
 

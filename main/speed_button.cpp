@@ -40,8 +40,7 @@ void TSpeedButton::SetCaptionColor(const std::string& css_colour) {
 }
 
 void TSpeedButton::ShowCaption(const std::string& caption) {
-  caption_.set_markup("<span foreground=\"" + caption_colour_ + "\">" + Glib::Markup::escape_text(caption) +
-                      "</span>");
+  caption_.set_markup("<span foreground=\"" + caption_colour_ + "\">" + Glib::Markup::escape_text(caption) + "</span>");
 }
 
 }  // namespace velnor

@@ -172,8 +172,7 @@ int TabStrip::TabAt(int x, int y) const {
     // Tabs scrolled out of the strip are not shown, whatever their old place.
     if (!sheet || !sheet->Label() || !sheet->Label()->get_child_visible() || !sheet->Label()->get_mapped()) continue;
     const Gdk::Rectangle r = TabRect(i);
-    if (x >= r.get_x() && x < r.get_x() + r.get_width() && y >= r.get_y() && y < r.get_y() + r.get_height())
-      return i;
+    if (x >= r.get_x() && x < r.get_x() + r.get_width() && y >= r.get_y() && y < r.get_y() + r.get_height()) return i;
   }
   return -1;
 }
@@ -239,7 +238,8 @@ bool TabStrip::OnScroll(GdkEventScroll* event) {
 void TabStrip::OnReordered(Gtk::Widget* page, guint index) {
   if (from_code_) return;
   // The strip's own sheet that the notebook moved.
-  const auto moved = std::find_if(sheets_.begin(), sheets_.end(), [page](const auto& owned) { return owned.get() == page; });
+  const auto moved =
+      std::find_if(sheets_.begin(), sheets_.end(), [page](const auto& owned) { return owned.get() == page; });
   TTabSheet* sheet = moved == sheets_.end() ? nullptr : moved->get();
   const int from = model_.IndexOf(sheet);
   if (!sheet || from < 0) return;

@@ -14,7 +14,9 @@ class TabStripModel {
   int Count() const { return static_cast<int>(pages_.size()); }
   int ActiveIndex() const { return active_; }
   Page* Active() const { return At(active_); }
-  Page* At(int index) const { return index >= 0 && index < Count() ? pages_[static_cast<std::size_t>(index)] : nullptr; }
+  Page* At(int index) const {
+    return index >= 0 && index < Count() ? pages_[static_cast<std::size_t>(index)] : nullptr;
+  }
   int IndexOf(const Page* page) const {
     auto it = std::find(pages_.begin(), pages_.end(), page);
     return it == pages_.end() ? -1 : static_cast<int>(it - pages_.begin());

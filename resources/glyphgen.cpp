@@ -423,8 +423,7 @@ Surface Draw(cairo_format_t format, int w, int h, const Painter& paint) {
   cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GOOD);
   paint(cr.get(), w, h);
   cairo_surface_flush(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("drawing failed");
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("drawing failed");
   return surface;
 }
 

@@ -12,13 +12,13 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/base/file_errors.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/safe_file_name.h"
+#include "platform/base/utf8_text.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shell_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
-#include "platform/base/utf8_text.h"
 
 namespace velnor::platform {
 
@@ -67,7 +67,8 @@ std::string RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
   if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
     // This file system cannot refuse atomically; look first.
     std::error_code ec;
-    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) return "已有同名的项目" + QuotedFileName(to) + "。";
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found)
+      return "已有同名的项目" + QuotedFileName(to) + "。";
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     error = errno;
   }
@@ -117,7 +118,6 @@ void ReadTree(IShellFolder& folder, bool folders_only, int depth, std::vector<Fa
 
 }  // namespace
 
-
 FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name, std::string_view url) {
   if (!IsRealFolder(folder)) return Failure("找不到文件夹" + QuotedFileName(folder) + "。");
   const std::string safe = MakeSafeFileName(name);
@@ -130,7 +130,8 @@ FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name
     const int error = CreateUrlShortcut(candidate, url);
     if (error == EEXIST) continue;
     if (error == EINVAL) return Failure("无法收藏此网页：它的地址不能保存在收藏夹中。");
-    if (error != 0) return Failure("无法保存收藏" + QuotedFileName(candidate) + "：" + WriteFailureReason(error) + "。");
+    if (error != 0)
+      return Failure("无法保存收藏" + QuotedFileName(candidate) + "：" + WriteFailureReason(error) + "。");
     return FavoritesFileResult{candidate, {}};
   }
   return Failure("同名的收藏太多了。");
@@ -142,14 +143,16 @@ FavoritesFileResult CreateFavoritesFolder(const fs::path& parent, std::string_vi
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     const fs::path candidate = parent / NumberedName(safe, number, "");
     if (::mkdir(candidate.c_str(), 0700) == 0) return FavoritesFileResult{candidate, {}};
-    if (errno != EEXIST) return Failure("无法新建文件夹" + QuotedFileName(candidate) + "：" + WriteFailureReason(errno) + "。");
+    if (errno != EEXIST)
+      return Failure("无法新建文件夹" + QuotedFileName(candidate) + "：" + WriteFailureReason(errno) + "。");
   }
   return Failure("同名的文件夹太多了。");
 }
 
 FavoritesFileResult RenameFavorite(const fs::path& item, std::string_view new_name) {
   std::error_code ec;
-  if (fs::symlink_status(item, ec).type() == fs::file_type::not_found) return Failure("找不到" + QuotedFileName(item) + "。");
+  if (fs::symlink_status(item, ec).type() == fs::file_type::not_found)
+    return Failure("找不到" + QuotedFileName(item) + "。");
   const bool is_folder = fs::is_directory(item, ec);
   std::string file_name = MakeSafeFileName(new_name, "");
   if (file_name.empty()) return Failure("请输入新的名称。");
@@ -165,7 +168,8 @@ FavoritesFileResult RenameFavorite(const fs::path& item, std::string_view new_na
 
 FavoritesFileResult MoveFavorite(const fs::path& item, const fs::path& folder) {
   std::error_code ec;
-  if (fs::symlink_status(item, ec).type() == fs::file_type::not_found) return Failure("找不到" + QuotedFileName(item) + "。");
+  if (fs::symlink_status(item, ec).type() == fs::file_type::not_found)
+    return Failure("找不到" + QuotedFileName(item) + "。");
   if (!IsRealFolder(folder)) return Failure("找不到文件夹" + QuotedFileName(folder) + "。");
   if (IsRealFolder(item) && IsSameOrBelow(item, folder)) return Failure("不能把文件夹移到它自己里面。");
   const fs::path target = folder / item.filename();

@@ -6,15 +6,15 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/process/application.h"
-#include "platform/shell_namespace/desktop_folder.h"
-#include "shell/add_favorite_dialog.h"
-#include "shell/organize_favorites_dialog.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 #include "platform/process/product.h"
 #include "platform/registry/registry.h"
+#include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
+#include "shell/add_favorite_dialog.h"
 #include "shell/menu_caption.h"
+#include "shell/organize_favorites_dialog.h"
 #include "webbrowser/browser_control.h"
 
 namespace velnor {

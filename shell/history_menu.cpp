@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "platform/shell_namespace/desktop_folder.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
+#include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
 
 namespace velnor {

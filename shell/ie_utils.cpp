@@ -67,9 +67,7 @@ std::string NameOf(IShellFolder* folder, LPCITEMIDLIST pidl, std::uint32_t flags
 
 std::string GetDisplayName(IShellFolder* folder, LPCITEMIDLIST pidl) { return NameOf(folder, pidl, SHGDN_NORMAL); }
 
-std::string GetParsingName(IShellFolder* folder, LPCITEMIDLIST pidl) {
-  return NameOf(folder, pidl, SHGDN_FORPARSING);
-}
+std::string GetParsingName(IShellFolder* folder, LPCITEMIDLIST pidl) { return NameOf(folder, pidl, SHGDN_FORPARSING); }
 
 void FreePidl(LPITEMIDLIST pidl) {
   if (!pidl) return;

@@ -23,8 +23,8 @@ using platform::PidlPtr;
 // One menu item that stands for a shell item. The record owns both lists and
 // frees them when it goes; it moves, it is never copied.
 struct TShellMenuEntry {
-  PidlPtr RelativePidl;  // the item as its parent folder enumerated it
-  PidlPtr AbsolutePidl;  // the parent folder's absolute list followed by RelativePidl
+  PidlPtr RelativePidl;   // the item as its parent folder enumerated it
+  PidlPtr AbsolutePidl;   // the parent folder's absolute list followed by RelativePidl
   bool IsFolder = false;  // the menu item opens a submenu
   bool Expanded = false;  // the submenu has been filled
 };

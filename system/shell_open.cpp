@@ -1,7 +1,7 @@
 #include "system/shell_open.h"
 
-#include <giomm/applaunchcontext.h>
 #include <giomm/appinfo.h>
+#include <giomm/applaunchcontext.h>
 #include <giomm/init.h>
 #include <glibmm/convert.h>
 
@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process/graphics.h"
 #include "platform/base/guard.h"
-#include "platform/profile/paths.h"
+#include "platform/process/graphics.h"
 #include "platform/process/product_settings.h"
+#include "platform/profile/paths.h"
 
 namespace velnor {
 namespace {
@@ -99,9 +99,7 @@ void LaunchWithDesktop(const ShellRequest& request) {
   // the new window on our screen.
   auto context = Glib::wrap(DesktopLaunchContext().get(), true);
   switch (request.handler) {
-    case ShellRequest::Handler::kDefault:
-      Gio::AppInfo::launch_default_for_uri(request.uri, context);
-      break;
+    case ShellRequest::Handler::kDefault: Gio::AppInfo::launch_default_for_uri(request.uri, context); break;
     case ShellRequest::Handler::kWebBrowser: {
       const auto browser = Gio::AppInfo::get_default_for_uri_scheme("http");
       if (!browser) throw std::runtime_error("no default web browser");

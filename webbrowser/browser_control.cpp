@@ -115,7 +115,8 @@ void BrowserControl::AskToClose(std::function<void(bool agreed)> answer, std::fu
     answer(true);
     return;
   }
-  close_.Ask(view_, [this] { return request_bar_.Asking(); }, std::move(answer), std::move(asking));
+  close_.Ask(
+      view_, [this] { return request_bar_.Asking(); }, std::move(answer), std::move(asking));
 }
 
 void BrowserControl::ShowAddress(bool changed) {
@@ -147,9 +148,7 @@ std::string BrowserControl::LocationURL() const {
   return last_location_;
 }
 
-bool BrowserControl::Busy() const {
-  return view_ && load_.Busy(webkit_web_view_is_loading(view_));
-}
+bool BrowserControl::Busy() const { return view_ && load_.Busy(webkit_web_view_is_loading(view_)); }
 
 int BrowserControl::ReadyState() const {
   return view_ ? load_.ReadyState(webkit_web_view_is_loading(view_)) : READYSTATE_COMPLETE;
@@ -195,17 +194,10 @@ void BrowserControl::GoHome() { Navigate(HomeAddress()); }
 HRESULT BrowserControl::ExecBrowserCommand(unsigned id) {
   if (!windows_) windows_ = std::make_unique<BrowserWindows>(*this);
   switch (id) {
-    case kBrowserCommandFind:
-      windows_->ShowFind();
-      return S_OK;
-    case kBrowserCommandViewSource:
-      windows_->ShowSource();
-      return S_OK;
-    case kBrowserCommandOptions:
-      windows_->ShowOptions();
-      return S_OK;
-    default:
-      return E_NOTIMPL;
+    case kBrowserCommandFind: windows_->ShowFind(); return S_OK;
+    case kBrowserCommandViewSource: windows_->ShowSource(); return S_OK;
+    case kBrowserCommandOptions: windows_->ShowOptions(); return S_OK;
+    default: return E_NOTIMPL;
   }
 }
 

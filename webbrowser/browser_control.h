@@ -268,19 +268,19 @@ class BrowserControl : public Gtk::Box, public PageHost {
   PageRequestBar request_bar_;
   CloseQuestion close_;  // closes the user asked for, waiting for the page
   DialogFlood dialog_flood_;
-  bool dialogs_blocked_ = false;    // the user blocked the page's dialogs (and print requests)
-  bool full_screen_ = false;        // the page shows an element full screen
+  bool dialogs_blocked_ = false;  // the user blocked the page's dialogs (and print requests)
+  bool full_screen_ = false;      // the page shows an element full screen
   PagePrinting printing_{[this] { DialogAnswered(false); },
                          [this](const std::string& why) { EmitStatus("无法打印：" + why); }};
   std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
   GestureAllowances allowances_;
-  WebKitWebView* view_ = nullptr;  // this box's child
+  WebKitWebView* view_ = nullptr;       // this box's child
   GObjectRef<WebKitWebView> view_ref_;  // keeps it until the engine is done with it
   RefPtr<TDocument> document_;
   std::unique_ptr<BrowserWindows> windows_;
   PageProcess process_;
   GObjectRef<WebKitWebView> process_starter_;  // see MakeUnrelatedView
-  std::string adopted_uri_;  // the page a view taken over loads, until Navigate
+  std::string adopted_uri_;                    // the page a view taken over loads, until Navigate
   StandInPages stand_ins_;
   LoadState load_;
   PageTitle title_;
@@ -290,11 +290,11 @@ class BrowserControl : public Gtk::Box, public PageHost {
   EngineRequests requests_;
   sigc::connection title_deadline_;  // a title question that is not answered
   sigc::connection same_document_check_;
-  int asking_engine_ = 0;  // inside AskEngine
-  std::string asked_address_;  // the view's address from an engine request not started yet
+  int asking_engine_ = 0;          // inside AskEngine
+  std::string asked_address_;      // the view's address from an engine request not started yet
   VisitTitleWriter title_writer_;  // late titles to the history, spaced
   bool silent_ = false;
-  char frame_identity_ = 0;    // the "browser" of frame events: never this
+  char frame_identity_ = 0;  // the "browser" of frame events: never this
 };
 
 }  // namespace velnor

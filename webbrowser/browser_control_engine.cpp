@@ -56,8 +56,7 @@ class BrowserControl::Engine {
         self->printing_.Close();
         self->EmitStatus("正在连接 " + platform::address::ShownHost(uri) + "...");
         break;
-      case WEBKIT_LOAD_REDIRECTED:
-        break;
+      case WEBKIT_LOAD_REDIRECTED: break;
       case WEBKIT_LOAD_COMMITTED:
         if (self->RefusedPortCommitted(uri)) break;
         self->load_.Committed();
@@ -305,8 +304,8 @@ void BrowserControl::AttachView(GObject* made) {
   ConnectPageRequests();
   WatchForLostLoads();
   WatchSameDocumentMoves();
-  g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
-                   G_CALLBACK(Engine::BackForwardChanged), this);
+  g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Engine::BackForwardChanged),
+                   this);
   ConnectInput();
 }
 

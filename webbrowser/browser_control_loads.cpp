@@ -36,7 +36,8 @@ void BrowserControl::LinkFollowed(GVariant* report) {
   if (!UsesRefusedPort(url)) return;  // the engine follows it
   const std::string target = StringProperty(report, "target").value_or("");
   if (BoolProperty(report, "new-tab")) {
-    if (allowances_.new_windows.Take()) ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
+    if (allowances_.new_windows.Take())
+      ReportFailures([&] { OnOpenInNewTab.emit(*this, url, BoolProperty(report, "front")); });
     return;
   }
   // A frame's own link stays in the frame, where the engine drops it.
@@ -155,7 +156,8 @@ void BrowserControl::LookForSameDocumentMove() {
   // The address of a page asked for but not started yet is no move, unless
   // the history has stepped to it within the page.
   if (uri == asked_address_) {
-    WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    WebKitBackForwardListItem* current =
+        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
     const char* stepped_to = current ? webkit_back_forward_list_item_get_uri(current) : nullptr;
     if (!stepped_to || uri != stepped_to) return;
   }
@@ -169,7 +171,8 @@ void BrowserControl::LookForSameDocumentMove() {
 
 void BrowserControl::RecoverLostLoad() {
   const char* shown = webkit_web_view_get_uri(view_);
-  if (webkit_web_view_is_loading(view_) || (shown && *shown) || !lost_load_.Watching() || stand_ins_.CrashPageComing()) return;
+  if (webkit_web_view_is_loading(view_) || (shown && *shown) || !lost_load_.Watching() || stand_ins_.CrashPageComing())
+    return;
   const std::string uri = lost_load_.Take();
   // A request after the dropped load goes now, in its place.
   const bool newer = requests_.HasNext();
@@ -188,7 +191,8 @@ void BrowserControl::ShowCrashPage(WebKitWebProcessTerminationReason reason) {
   // The page keeps its address: the crash page is loaded in its place.
   const std::string uri = LocationURL();
   const std::string html = stand_ins_.CrashPage(uri, reason, g_get_monotonic_time(), get_mapped());
-  AskEngine([&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr); });
+  AskEngine(
+      [&] { webkit_web_view_load_alternate_html(view_, html.c_str(), uri.empty() ? nullptr : uri.c_str(), nullptr); });
 }
 
 }  // namespace velnor

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "platform/address/web_address.h"
-#include "platform/process/graphics.h"
 #include "platform/base/guard.h"
-#include "webbrowser/windows/context_menu.h"
+#include "platform/process/graphics.h"
+#include "webbrowser/browser_control.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/page_text.h"
-#include "webbrowser/browser_control.h"
 #include "webbrowser/web_context.h"
+#include "webbrowser/windows/context_menu.h"
 
 namespace velnor {
 
@@ -48,31 +48,30 @@ void BrowserControl::ConnectInput() {
 
 void BrowserControl::ConnectPageRequests() {
   ConnectFullScreen();
-  g_signal_connect(view_, "script-dialog",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, BrowserControl* self) -> gboolean {
-                     const bool leaving =
-                         webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
-                     if (self->dialogs_blocked_) {
-                       // As if dismissed: alert goes on, confirm is "no", prompt gives null;
-                       // a blocked page cannot keep the user on it.
-                       if (leaving) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-                       return TRUE;
-                     }
-                     const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
-                     WeakRef<BrowserControl> alive(self);
-                     // The leave-page question names the page, not the address it is about to go to.
-                     const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
-                     self->request_bar_.ShowDialog(dialog, OriginOf(page), soon,
-                                                   [alive, leaving](bool yes, bool block_more) {
-                                                     BrowserControl* browser = alive.get();
-                                                     if (!browser) return;
-                                                     browser->DialogAnswered(block_more);
-                                                     if (leaving && !yes) browser->StayedOnPage();
-                                                   });
-                     if (leaving && alive) self->close_.Shown();
-                     return TRUE;
-                   }),
-                   this);
+  g_signal_connect(
+      view_, "script-dialog",
+      G_CALLBACK(+[](WebKitWebView* view, WebKitScriptDialog* dialog, BrowserControl* self) -> gboolean {
+        const bool leaving = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+        if (self->dialogs_blocked_) {
+          // As if dismissed: alert goes on, confirm is "no", prompt gives null;
+          // a blocked page cannot keep the user on it.
+          if (leaving) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+          return TRUE;
+        }
+        const bool soon = self->dialog_flood_.TooSoon(g_get_monotonic_time());
+        WeakRef<BrowserControl> alive(self);
+        // The leave-page question names the page, not the address it is about to go to.
+        const char* page = leaving ? self->last_location_.c_str() : webkit_web_view_get_uri(view);
+        self->request_bar_.ShowDialog(dialog, OriginOf(page), soon, [alive, leaving](bool yes, bool block_more) {
+          BrowserControl* browser = alive.get();
+          if (!browser) return;
+          browser->DialogAnswered(block_more);
+          if (leaving && !yes) browser->StayedOnPage();
+        });
+        if (leaving && alive) self->close_.Shown();
+        return TRUE;
+      }),
+      this);
   g_signal_connect(view_, "print",
                    G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, BrowserControl* self) -> gboolean {
                      // Never the engine's own dialog: it is modal and holds the whole window.
@@ -80,20 +79,21 @@ void BrowserControl::ConnectPageRequests() {
                      return TRUE;
                    }),
                    this);
-  g_signal_connect(view_, "authenticate",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, BrowserControl* self) -> gboolean {
-                     switch (webkit_authentication_request_get_scheme(request)) {
-                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
-                       case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
-                       case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
-                         // No certificates of the user's to offer; the site goes on without.
-                         webkit_authentication_request_cancel(request);
-                         break;
-                       default: self->request_bar_.AskLogin(request); break;
-                     }
-                     return TRUE;
-                   }),
-                   this);
+  g_signal_connect(
+      view_, "authenticate",
+      G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, BrowserControl* self) -> gboolean {
+        switch (webkit_authentication_request_get_scheme(request)) {
+          case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+          case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+          case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+            // No certificates of the user's to offer; the site goes on without.
+            webkit_authentication_request_cancel(request);
+            break;
+          default: self->request_bar_.AskLogin(request); break;
+        }
+        return TRUE;
+      }),
+      this);
   g_signal_connect(
       view_, "permission-request",
       G_CALLBACK(+[](WebKitWebView* view, WebKitPermissionRequest* request, BrowserControl* self) -> gboolean {
@@ -122,10 +122,11 @@ void BrowserControl::ConnectPageRequests() {
                      const char* link = hit ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
                      const char* image = hit ? webkit_hit_test_result_get_image_uri(hit) : nullptr;
                      WeakRef<BrowserControl> alive(self);
-                     MakeChineseContextMenu(menu, link ? link : "", image ? image : "", [alive](const std::string& uri) {
-                       if (BrowserControl* browser = alive.get())
-                         ReportFailures([&] { browser->OnOpenInNewTab.emit(*browser, uri, false); });
-                     });
+                     MakeChineseContextMenu(
+                         menu, link ? link : "", image ? image : "", [alive](const std::string& uri) {
+                           if (BrowserControl* browser = alive.get())
+                             ReportFailures([&] { browser->OnOpenInNewTab.emit(*browser, uri, false); });
+                         });
                      return FALSE;
                    }),
                    this);

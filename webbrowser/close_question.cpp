@@ -17,8 +17,8 @@ constexpr int kCloseLooksAtMost = 10;
 
 }  // namespace
 
-void CloseQuestion::Ask(WebKitWebView* view, std::function<bool()> question_up,
-                        std::function<void(bool agreed)> answer, std::function<void()> asking) {
+void CloseQuestion::Ask(WebKitWebView* view, std::function<bool()> question_up, std::function<void(bool agreed)> answer,
+                        std::function<void()> asking) {
   const bool asked = Pending();
   answers_.push_back(std::move(answer));
   asking_.push_back(std::move(asking));

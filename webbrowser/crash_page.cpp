@@ -10,11 +10,9 @@ namespace {
 
 const char* ExplanationOf(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
-    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
-      return "此网页占用的内存过多，因此被停止了。其他网页不受影响。";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "此网页占用的内存过多，因此被停止了。其他网页不受影响。";
     case WEBKIT_WEB_PROCESS_CRASHED:
-    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
-      break;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: break;
   }
   return "显示此网页的进程意外终止了。其他网页不受影响。";
 }

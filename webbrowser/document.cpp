@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "webbrowser/page_scripts.h"
 #include "webbrowser/page_host.h"
+#include "webbrowser/page_scripts.h"
 
 namespace velnor {
 

@@ -20,9 +20,9 @@ class PageHost;
 
 // What the document knows about the element an event came from.
 struct THTMLElement {
-  std::string tagName;                 // as the page has it, e.g. "A", "IMG"
-  std::optional<std::string> href;     // getAttribute("href"); nullopt when missing
-  std::optional<std::string> src;      // getAttribute("src")
+  std::string tagName;              // as the page has it, e.g. "A", "IMG"
+  std::optional<std::string> href;  // getAttribute("href"); nullopt when missing
+  std::optional<std::string> src;   // getAttribute("src")
 
   // getAttribute for the attributes the document reports.
   std::optional<std::string> getAttribute(const std::string& name) const;

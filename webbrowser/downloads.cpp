@@ -13,8 +13,8 @@
 #include "platform/base/file_errors.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/guard.h"
-#include "platform/profile/paths.h"
 #include "platform/base/safe_file_name.h"
+#include "platform/profile/paths.h"
 #include "webbrowser/network_message.h"
 #include "webbrowser/page_host.h"
 
@@ -55,8 +55,8 @@ gboolean DecideDestination(WebKitDownload* download, const char* suggested, gpoi
   const std::filesystem::path file = ReserveDownloadFile(folder, SafeDownloadName(suggested ? suggested : ""));
   if (file.empty()) {
     const int error = errno;
-    TellOutcome(download, "无法下载：不能在 " + folder.string() + " 中创建文件（" +
-                              platform::WriteFailureReason(error) + "）");
+    TellOutcome(download,
+                "无法下载：不能在 " + folder.string() + " 中创建文件（" + platform::WriteFailureReason(error) + "）");
     webkit_download_cancel(download);
     return TRUE;
   }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/process/graphics.h"
 #include "platform/base/guard.h"
+#include "platform/process/graphics.h"
 #include "webbrowser/downloads.h"
 
 namespace velnor {
@@ -97,13 +97,11 @@ DownloadsWindow::Row::Row(WebKitDownload* download_in)
     const std::string path = PathOf(download.get());
     if (!path.empty()) OpenWithDesktop(std::filesystem::path(path).parent_path().string());
   });
-  g_signal_connect(download.get(), "received-data", G_CALLBACK(+[](WebKitDownload*, guint64, Row* row) {
-                     DiscardFailures([&] { row->Update(); });
-                   }),
+  g_signal_connect(download.get(), "received-data",
+                   G_CALLBACK(+[](WebKitDownload*, guint64, Row* row) { DiscardFailures([&] { row->Update(); }); }),
                    this);
-  g_signal_connect(download.get(), "created-destination", G_CALLBACK(+[](WebKitDownload*, char*, Row* row) {
-                     DiscardFailures([&] { row->Update(); });
-                   }),
+  g_signal_connect(download.get(), "created-destination",
+                   G_CALLBACK(+[](WebKitDownload*, char*, Row* row) { DiscardFailures([&] { row->Update(); }); }),
                    this);
   g_signal_connect(download.get(), "failed", G_CALLBACK(+[](WebKitDownload* failed, GError* error, Row* row) {
                      row->state = DownloadFailureText(failed, error);

@@ -47,8 +47,7 @@ Words WordsFor(LoadProblem problem, const std::string& address) {
       return {"无法连接到网站", host + " 拒绝了连接请求。该网站可能暂时停止了服务，或者地址中的端口不对。", true};
     case LoadProblem::kNameNotFound:
       return {"找不到该网站", "找不到 " + host + " 的服务器地址。请检查地址是否拼写正确，以及网络是否已连接。", true};
-    case LoadProblem::kTimedOut:
-      return {"连接超时", host + " 响应时间过长。该网站可能太忙，或者网络连接太慢。", true};
+    case LoadProblem::kTimedOut: return {"连接超时", host + " 响应时间过长。该网站可能太忙，或者网络连接太慢。", true};
     case LoadProblem::kNetworkUnreachable:
       return {"无法访问网络", "无法到达 " + host + " 所在的网络。请检查网络连接、代理服务器和防火墙的设置。", true};
     case LoadProblem::kConnectionCut:
@@ -58,12 +57,14 @@ Words WordsFor(LoadProblem problem, const std::string& address) {
               "无法与 " + host + " 建立安全连接。该网站可能不支持安全连接，或者使用的加密方式已不再安全。", true};
     case LoadProblem::kCertificate:
       return {"此网站的连接不安全",
-              host + " 的安全证书有问题（可能已过期、不受信任或与网站不符）。有人可能试图冒充该网站来窃取您的信息，"
-                     "因此Velnor浏览器没有打开此网页。",
+              host +
+                  " 的安全证书有问题（可能已过期、不受信任或与网站不符）。有人可能试图冒充该网站来窃取您的信息，"
+                  "因此Velnor浏览器没有打开此网页。",
               false};
     case LoadProblem::kProxy:
       return {"代理服务器出错",
-              "无法通过代理服务器打开 " + host + " 上的网页。请检查代理服务器的设置，以及是否需要登录代理服务器。", true};
+              "无法通过代理服务器打开 " + host + " 上的网页。请检查代理服务器的设置，以及是否需要登录代理服务器。",
+              true};
     case LoadProblem::kBadResponse:
       return {"网站的响应无效", host + " 返回的内容无法识别，网页无法显示。该网站可能出了故障。", true};
     case LoadProblem::kTooManyRedirects:
@@ -75,16 +76,14 @@ Words WordsFor(LoadProblem problem, const std::string& address) {
       return {"无法打开此类地址", "Velnor浏览器不能打开以“" + parts.scheme + ":”开头的地址。", false};
     case LoadProblem::kFileNotFound:
       return {"找不到文件", "找不到文件 " + FileOf(address) + "。该文件可能已被移动、重命名或删除。", true};
-    case LoadProblem::kFileDenied:
-      return {"无法读取文件", "没有读取文件 " + FileOf(address) + " 的权限。", true};
+    case LoadProblem::kFileDenied: return {"无法读取文件", "没有读取文件 " + FileOf(address) + " 的权限。", true};
     case LoadProblem::kRefusedPort:
       return {"此地址使用的端口被限制",
               "此地址使用端口 " + std::to_string(parts.port) +
                   "。该端口通常用于电子邮件、文件传输、远程登录等其他服务，而不是网页；为了防止网页借此攻击这些服务，"
                   "Velnor浏览器不打开这类端口上的地址。",
               false};
-    case LoadProblem::kOther:
-      break;
+    case LoadProblem::kOther: break;
   }
   return {"无法打开此网页", "打开 " + host + " 上的网页时出错。", true};
 }
@@ -166,12 +165,15 @@ std::string ErrorPageHtml(LoadProblem problem, const std::string& address, const
       "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
       "script-src 'unsafe-inline'\">"
-      "<title>" + EscapedPageText(words.title) + "</title><style>"
+      "<title>" +
+      EscapedPageText(words.title) +
+      "</title><style>"
       "body{font-family:sans-serif;margin:12% auto;max-width:40em;padding:0 2em;color:#333}"
       "h1{font-size:1.5em;font-weight:normal}p.address{color:#666;word-break:break-all}"
       "p.detail{color:#888;font-size:.8em;word-break:break-all}button{font-size:1em;padding:.4em 1.4em}"
-      "</style></head><body><main role=\"alert\"><h1>" + EscapedPageText(words.title) + "</h1><p id=\"why\">" +
-      EscapedPageText(words.explanation) + "</p><p class=\"address\">" + EscapedPageText(address) + "</p>";
+      "</style></head><body><main role=\"alert\"><h1>" +
+      EscapedPageText(words.title) + "</h1><p id=\"why\">" + EscapedPageText(words.explanation) +
+      "</p><p class=\"address\">" + EscapedPageText(address) + "</p>";
   if (words.retry) html += "<p><button id=\"retry\" onclick=\"location.reload()\">重试</button></p>";
   // The engine's own words, in whatever language it speaks, only for those who ask.
   if (!detail.empty()) html += "<p class=\"detail\" id=\"detail\">技术细节：" + EscapedPageText(detail) + "</p>";

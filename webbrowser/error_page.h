@@ -9,21 +9,21 @@
 namespace velnor {
 
 enum class LoadProblem {
-  kCannotConnect,       // refused
-  kNameNotFound,        // no such host
+  kCannotConnect,  // refused
+  kNameNotFound,   // no such host
   kTimedOut,
   kNetworkUnreachable,  // no route to the host's network
   kConnectionCut,       // reset, or closed before the answer was whole
   kSecureConnection,    // the secure connection could not be set up
   kCertificate,         // the site's certificate is not to be trusted
   kProxy,
-  kBadResponse,         // an answer that is no proper HTTP
+  kBadResponse,  // an answer that is no proper HTTP
   kTooManyRedirects,
-  kBadAddress,          // an address the engine cannot take
-  kUnsupportedScheme,   // an address of a kind the browser does not open
+  kBadAddress,         // an address the engine cannot take
+  kUnsupportedScheme,  // an address of a kind the browser does not open
   kFileNotFound,
   kFileDenied,
-  kRefusedPort,         // a port browsers keep pages from (see UsesRefusedPort)
+  kRefusedPort,  // a port browsers keep pages from (see UsesRefusedPort)
   kOther,
 };
 

@@ -123,9 +123,8 @@ std::string LocalizedNetworkMessage(const std::string& message, const MessageCat
 }
 
 std::string LocalizedNetworkMessage(const std::string& message) {
-  return LocalizedNetworkMessage(message, [](const char* domain, const std::string& text) {
-    return std::string(dgettext(domain, text.c_str()));
-  });
+  return LocalizedNetworkMessage(
+      message, [](const char* domain, const std::string& text) { return std::string(dgettext(domain, text.c_str())); });
 }
 
 }  // namespace velnor

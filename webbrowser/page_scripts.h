@@ -8,8 +8,7 @@
 namespace velnor::page_scripts {
 
 // Arguments: property (a style property name), value.
-inline constexpr const char* kSetBodyStyle =
-    "if (document.body) document.body.style[property] = value;";
+inline constexpr const char* kSetBodyStyle = "if (document.body) document.body.style[property] = value;";
 
 // The document's title as the page has it now.
 inline constexpr const char* kDocumentTitle = "return document.title;";

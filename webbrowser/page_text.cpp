@@ -23,8 +23,8 @@ std::string OneLineText(std::string_view text, std::size_t max_chars) {
       // Room for the ellipsis: the last character kept gives way to it.
       if (max_chars == 0) return "";
       while (chars >= max_chars) {
-        line.erase(static_cast<std::size_t>(g_utf8_find_prev_char(line.c_str(), line.c_str() + line.size()) -
-                                            line.c_str()));
+        line.erase(
+            static_cast<std::size_t>(g_utf8_find_prev_char(line.c_str(), line.c_str() + line.size()) - line.c_str()));
         --chars;
       }
       if (!line.empty() && line.back() == ' ') line.pop_back();
@@ -44,16 +44,15 @@ std::string OneLineText(std::string_view text, std::size_t max_chars) {
 
 std::optional<std::string> StringProperty(GVariant* report, const char* name) {
   const char* text = nullptr;
-  if (!report || !g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) ||
-      !g_variant_lookup(report, name, "&s", &text))
+  if (!report || !g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) || !g_variant_lookup(report, name, "&s", &text))
     return std::nullopt;
   return std::string(text);
 }
 
 bool BoolProperty(GVariant* report, const char* name) {
   gboolean value = FALSE;
-  return report && g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) && g_variant_lookup(report, name, "b", &value) &&
-         value;
+  return report && g_variant_is_of_type(report, G_VARIANT_TYPE_VARDICT) &&
+         g_variant_lookup(report, name, "b", &value) && value;
 }
 
 }  // namespace velnor

@@ -35,9 +35,7 @@ struct ProcessGroup {
 // page; ten tabs of one 2 MB page took 750 MB in four processes against
 // 930 MB in ten, and 4 is also what another browser gives one site.
 inline constexpr unsigned kMostProcessesPerSite = 4;
-inline unsigned WebProcessesPerSite(unsigned processors) {
-  return std::clamp(processors, 1u, kMostProcessesPerSite);
-}
+inline unsigned WebProcessesPerSite(unsigned processors) { return std::clamp(processors, 1u, kMostProcessesPerSite); }
 
 // Where a new tab of a site runs. A process that has shown only blank pages
 // is taken first: it is there already. Otherwise the site gets processes of
@@ -47,9 +45,9 @@ inline unsigned WebProcessesPerSite(unsigned processors) {
 template <class Host>
 struct ProcessChoice {
   struct Candidate {
-    Host* host;                  // a tab whose process the new tab may share
-    const ProcessGroup* group;   // that process
-    long tabs;                   // how many tabs share it
+    Host* host;                 // a tab whose process the new tab may share
+    const ProcessGroup* group;  // that process
+    long tabs;                  // how many tabs share it
   };
   // The host whose process the new tab shares, or null for a new process.
   static Host* Pick(const std::vector<Candidate>& candidates, unsigned most_processes) {

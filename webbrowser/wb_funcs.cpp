@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/process/application.h"
 #include "platform/base/guard.h"
+#include "platform/process/application.h"
 #include "platform/process/keyboard.h"
 #include "webbrowser/browser_control.h"
 

@@ -50,7 +50,7 @@ class SandboxProbe {
       why_not_ = std::string(kDBusProxy) + " is missing";
       return;
     }
-    const char* argv[] = {kBubblewrap, "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc",
+    const char* argv[] = {kBubblewrap,     "--ro-bind",         "/",         "/",    "--dev", "/dev", "--proc", "/proc",
                           "--unshare-all", "--die-with-parent", "/bin/true", nullptr};
     GErrorOut error;
     // Leaving descriptors open lets GLib spawn without copying this process
@@ -158,9 +158,9 @@ struct EngineContext {
     // Made private here rather than left to the engine to make.
     paths::EnsureDir(data / "site-data");
     paths::EnsureDir(cache / "engine");
-    auto manager = GObjectRef<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
-        "base-data-directory", (data / "site-data").c_str(), "base-cache-directory", (cache / "engine").c_str(),
-        nullptr));
+    auto manager = GObjectRef<WebKitWebsiteDataManager>::Adopt(
+        webkit_website_data_manager_new("base-data-directory", (data / "site-data").c_str(), "base-cache-directory",
+                                        (cache / "engine").c_str(), nullptr));
     // Tabs of one site share a web process; a page that goes to another site
     // moves to a process of its own, so sharing never mixes sites.
     std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)> memory(
@@ -261,8 +261,8 @@ double WebProcessMemoryEndFactor() { return kEndProcessAbove; }
 WebKitSettings* SharedWebSettings() { return Engine().settings.get(); }
 
 GObject* NewPageView(WebKitWebView* related) {
-  return related ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                         SharedWebSettings(), nullptr))
+  return related ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", SharedWebSettings(),
+                                         nullptr))
                  : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                                          SharedWebSettings(), nullptr));
 }

@@ -119,16 +119,15 @@ void StartObserver(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, 
   // (it would delay the first page of a new process).
   const char* uri = webkit_frame_get_uri(frame);
   if (!uri || !*uri || g_str_equal(uri, "about:blank")) return;
-  auto context =
-      GObjectRef<JSCContext>::Adopt(webkit_frame_get_js_context_for_script_world(frame, This().world));
+  auto context = GObjectRef<JSCContext>::Adopt(webkit_frame_get_js_context_for_script_world(frame, This().world));
   if (!context) return;
   auto observer = GObjectRef<JSCValue>::Adopt(jsc_context_evaluate(context.get(), kObserver, -1));
   auto send = GObjectRef<JSCValue>::Adopt(jsc_value_new_function(context.get(), nullptr, G_CALLBACK(SendReport),
                                                                  GSIZE_TO_POINTER(webkit_web_page_get_id(page)),
                                                                  nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE));
   if (jsc_value_is_function(observer.get())) {
-    auto started = GObjectRef<JSCValue>::Adopt(
-        jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
+    auto started =
+        GObjectRef<JSCValue>::Adopt(jsc_value_function_call(observer.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
   }
   // Nothing of the observer's failing may reach the page.
   jsc_context_clear_exception(context.get());

@@ -74,7 +74,8 @@ std::string EscapedControls(std::string_view text) {
 // address in brackets; in any other host (decoded from escapes) what would
 // end or split it escaped again.
 std::string OriginHost(const std::string& host) {
-  if (host.find(':') != std::string::npos && g_hostname_is_ip_address(host.c_str())) return "[" + EscapedControls(host) + "]";
+  if (host.find(':') != std::string::npos && g_hostname_is_ip_address(host.c_str()))
+    return "[" + EscapedControls(host) + "]";
   std::string written;
   for (char c : EscapedControls(host)) {
     if (std::string_view(":/?#@[]").find(c) == std::string_view::npos)
@@ -107,8 +108,8 @@ std::string TypedSchemeOf(std::string_view text) {
 
 SchemeKind KindOfScheme(std::string_view lower_scheme) {
   if (lower_scheme.empty()) return SchemeKind::kNone;
-  const auto* found = std::find_if(kSchemes.begin(), kSchemes.end(),
-                                   [&](const auto& entry) { return entry.first == lower_scheme; });
+  const auto* found =
+      std::find_if(kSchemes.begin(), kSchemes.end(), [&](const auto& entry) { return entry.first == lower_scheme; });
   return found == kSchemes.end() ? SchemeKind::kOtherProgram : found->second;
 }
 

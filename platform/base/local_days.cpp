@@ -47,7 +47,8 @@ LocalDate LocalDateOf(std::int64_t time_us) {
 LocalDate AddDays(const LocalDate& date, int days) {
   GDate result = ToGDate(date);
   if (days >= 0) {
-    if (g_date_get_julian(&result) < G_MAXUINT32 - static_cast<guint32>(days)) g_date_add_days(&result, static_cast<guint>(days));
+    if (g_date_get_julian(&result) < G_MAXUINT32 - static_cast<guint32>(days))
+      g_date_add_days(&result, static_cast<guint>(days));
   } else {
     const auto back = static_cast<guint>(-static_cast<long long>(days));
     if (g_date_get_julian(&result) > back) g_date_subtract_days(&result, back);
@@ -68,7 +69,8 @@ int DaysBetween(const LocalDate& earlier, const LocalDate& later) {
 
 std::int64_t StartOfDay(const LocalDate& date) {
   DateTimePtr local(g_date_time_new_local(date.year, date.month, date.day, 0, 0, 0.0));
-  if (!local) return date.year < 1970 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  if (!local)
+    return date.year < 1970 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
   return g_date_time_to_unix(local.get()) * 1'000'000;
 }
 

@@ -20,8 +20,8 @@ void ThrottledTask::Request() {
   if (wait_us == 0) {
     timer_ = Glib::signal_idle().connect(run);
   } else {
-    timer_ = Glib::signal_timeout().connect(run, static_cast<unsigned>((wait_us + 999) / 1000),
-                                            Glib::PRIORITY_DEFAULT_IDLE);
+    timer_ =
+        Glib::signal_timeout().connect(run, static_cast<unsigned>((wait_us + 999) / 1000), Glib::PRIORITY_DEFAULT_IDLE);
   }
 }
 

@@ -17,9 +17,8 @@ namespace {
 // processes. Without the last, the engine sets up software GL in this
 // process (about 0.05 s on the way to the first page) only to learn that
 // there is no render node; a name that is no device tells it so at once.
-constexpr const char* kSoftwarePainting[][2] = {{"GDK_GL", "disable"},
-                                                {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
-                                                {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none"}};
+constexpr const char* kSoftwarePainting[][2] = {
+    {"GDK_GL", "disable"}, {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none"}};
 
 }  // namespace
 

@@ -16,8 +16,8 @@ constexpr const char* kFallback = "C.UTF-8";
 constexpr const char* kLanguage = "zh_CN";
 
 constexpr std::array<const char*, 12> kCategories = {
-    "LC_CTYPE", "LC_NUMERIC",  "LC_TIME",    "LC_COLLATE",   "LC_MONETARY",      "LC_MESSAGES",
-    "LC_PAPER", "LC_NAME",     "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+    "LC_CTYPE", "LC_NUMERIC", "LC_TIME",    "LC_COLLATE",   "LC_MONETARY",    "LC_MESSAGES",
+    "LC_PAPER", "LC_NAME",    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 // An empty variable counts as unset, as the C library takes it.
 std::optional<std::string> Set(const EnvironmentLookup& environment, const std::string& name) {

@@ -29,8 +29,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 
 // The changes that give Chinese messages to a process started with
 // `environment`, in the order they are to be made.
-std::vector<EnvironmentChange> ChineseMessageChanges(const EnvironmentLookup& environment,
-                                                     const LocaleLookup& locales);
+std::vector<EnvironmentChange> ChineseMessageChanges(const EnvironmentLookup& environment, const LocaleLookup& locales);
 
 // What the C library of this machine says of a locale name.
 LocaleTraits LookUpLocale(const std::string& name);

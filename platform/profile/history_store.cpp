@@ -7,8 +7,8 @@
 #include "platform/address/web_address.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/local_days.h"
-#include "platform/profile/history_store_statement.h"
 #include "platform/base/utf8_text.h"
+#include "platform/profile/history_store_statement.h"
 
 namespace velnor::platform {
 
@@ -47,12 +47,13 @@ bool HistoryStore::RecordVisit(std::string_view url, std::string_view title, Tim
                       .Bind(2, bounded)
                       .Bind(3, time_us)
                       .Bind(4, HostOf(url))) &&
-           Prepare("INSERT INTO pages (url, title, visit_count, last_visit, score) "
-                   "VALUES (?1, ?2, 1, ?3, ?3 / 86400000000.0 + 1.0) "
-                   "ON CONFLICT (url) DO UPDATE SET "
-                   "title = CASE WHEN excluded.title <> '' THEN excluded.title ELSE title END, "
-                   "visit_count = visit_count + 1, last_visit = MAX(last_visit, excluded.last_visit), "
-                   "score = MAX(last_visit, excluded.last_visit) / 86400000000.0 + 1.0 * MIN(visit_count + 1, 30)")
+           Prepare(
+               "INSERT INTO pages (url, title, visit_count, last_visit, score) "
+               "VALUES (?1, ?2, 1, ?3, ?3 / 86400000000.0 + 1.0) "
+               "ON CONFLICT (url) DO UPDATE SET "
+               "title = CASE WHEN excluded.title <> '' THEN excluded.title ELSE title END, "
+               "visit_count = visit_count + 1, last_visit = MAX(last_visit, excluded.last_visit), "
+               "score = MAX(last_visit, excluded.last_visit) / 86400000000.0 + 1.0 * MIN(visit_count + 1, 30)")
                .Bind(1, url)
                .Bind(2, bounded)
                .Bind(3, time_us)
@@ -83,9 +84,9 @@ void HistoryStore::ExpireOlderThan(int days, TimePoint now) {
 
 bool HistoryStore::DeleteAll() {
   return Ready() && InTransaction([&] {
-    Statement visits = Prepare("DELETE FROM visits");
-    return Change(visits) && Prepare("DELETE FROM pages").Run();
-  });
+           Statement visits = Prepare("DELETE FROM visits");
+           return Change(visits) && Prepare("DELETE FROM pages").Run();
+         });
 }
 
 std::optional<std::int64_t> HistoryStore::NewestVisitBefore(std::int64_t limit) {

@@ -133,11 +133,12 @@ void HistoryStore::Open() {
   // NORMAL: a commit in the log survives the program being killed at any
   // moment; only a power cut can take the last commits back.
   const std::string setup = std::string("PRAGMA synchronous=NORMAL; BEGIN;") + kCreateSchema +
-                            (stored_version < 2 ? kFillPages : "") + "PRAGMA user_version=" +
-                            std::to_string(kSchemaVersion) + "; COMMIT;";
+                            (stored_version < 2 ? kFillPages : "") +
+                            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
   if (!Execute(setup.c_str())) {
     if (db_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!damaged_) Tell(Problem::WriteFailed, "无法打开浏览历史记录：" + FailureReason() + "。本次运行不记录浏览历史。");
+    if (!damaged_)
+      Tell(Problem::WriteFailed, "无法打开浏览历史记录：" + FailureReason() + "。本次运行不记录浏览历史。");
     db_.reset();
     return;
   }
@@ -179,8 +180,8 @@ void HistoryStore::MoveAside() {
     if (::rename(from.c_str(), (aside.string() + part).c_str()) != 0 && errno != ENOENT) {
       const int error = errno;
       ReportOnce("cannot move the damaged " + from + " aside: " + g_strerror(error));
-      Tell(Problem::WriteFailed, "浏览历史记录文件已损坏，而且无法改名保留（" + WriteFailureReason(error) +
-                                     "）。本次运行不记录浏览历史。");
+      Tell(Problem::WriteFailed,
+           "浏览历史记录文件已损坏，而且无法改名保留（" + WriteFailureReason(error) + "）。本次运行不记录浏览历史。");
       return;
     }
   }
@@ -192,7 +193,8 @@ void HistoryStore::MoveAside() {
     return;
   }
   ++change_count_;  // what was listed from the old store is gone
-  Tell(Problem::MovedAside, "浏览历史记录文件已损坏，无法读取。已将它改名为“" + utf8::MakeValid(aside.filename().string()) +
+  Tell(Problem::MovedAside, "浏览历史记录文件已损坏，无法读取。已将它改名为“" +
+                                utf8::MakeValid(aside.filename().string()) +
                                 "”保留在原文件夹中，并开始记录新的浏览历史。");
 }
 
@@ -212,16 +214,12 @@ void HistoryStore::Tell(Problem problem, const std::string& message) {
 
 std::string HistoryStore::FailureReason() const {
   switch (last_code_ & 0xFF) {
-    case SQLITE_FULL:
-      return WriteFailureReason(ENOSPC);
-    case SQLITE_READONLY:
-      return WriteFailureReason(last_system_error_ ? last_system_error_ : EROFS);
+    case SQLITE_FULL: return WriteFailureReason(ENOSPC);
+    case SQLITE_READONLY: return WriteFailureReason(last_system_error_ ? last_system_error_ : EROFS);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "文件正被另一个程序使用";
+    case SQLITE_LOCKED: return "文件正被另一个程序使用";
     default:
-      return last_system_error_ ? WriteFailureReason(last_system_error_)
-                                : "数据库错误 " + std::to_string(last_code_);
+      return last_system_error_ ? WriteFailureReason(last_system_error_) : "数据库错误 " + std::to_string(last_code_);
   }
 }
 
@@ -280,8 +278,8 @@ HistoryStore::Statement HistoryStore::Prepare(const char* sql) {
 void HistoryStore::Failed(int code, const char* what) {
   last_code_ = code;
   last_system_error_ = db_ ? sqlite3_system_errno(db_.get()) : 0;
-  std::string message = "history store " + file_.string() + ": " +
-                        (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
+  std::string message =
+      "history store " + file_.string() + ": " + (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
   if (what) message += std::string(" (") + what + ")";
   if (IsDamage(code)) {
     message += "; the file is damaged and is moved aside";

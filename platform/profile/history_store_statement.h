@@ -18,8 +18,7 @@ class HistoryStore::Statement {
   Statement(HistoryStore* store, sqlite3_stmt* statement) : store_(store), statement_(statement) {
     ++store_->open_statements_;
   }
-  Statement(Statement&& other) noexcept
-      : store_(other.store_), statement_(std::exchange(other.statement_, nullptr)) {}
+  Statement(Statement&& other) noexcept : store_(other.store_), statement_(std::exchange(other.statement_, nullptr)) {}
   Statement& operator=(Statement&&) = delete;
   ~Statement() {
     if (!statement_) return;

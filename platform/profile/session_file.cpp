@@ -18,9 +18,7 @@ constexpr std::string_view kMagic = "velnor-session 1";
 bool IsBlank(const std::string& address) { return address.empty() || address == "about:blank"; }
 
 // An address is one line of printable text.
-bool FitsOnALine(std::string_view address) {
-  return !platform::utf8::HasAsciiControl(address);
-}
+bool FitsOnALine(std::string_view address) { return !platform::utf8::HasAsciiControl(address); }
 
 bool StartsWith(std::string_view text, std::string_view prefix, std::string_view& rest) {
   if (text.substr(0, prefix.size()) != prefix) return false;
@@ -78,10 +76,10 @@ bool WriteSessionFile(const std::filesystem::path& file, const SessionRecord& re
   const std::string text = FormatSession(record);
   GError* failure = nullptr;
   // Written to a new file that then replaces the old one, synced first.
-  if (g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()),
-                               static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                  G_FILE_SET_CONTENTS_DURABLE),
-                               0600, &failure))
+  if (g_file_set_contents_full(
+          file.c_str(), text.data(), static_cast<gssize>(text.size()),
+          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0600,
+          &failure))
     return true;
   // Said to the user: the common causes in their words, the rest as the system put it.
   if (failure && failure->domain == G_FILE_ERROR && failure->code == G_FILE_ERROR_NOSPC) {

@@ -45,10 +45,8 @@ SingleInstance::SingleInstance(const std::filesystem::path& profile, const std::
   g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(open));
   g_object_unref(open);
   // Started with no address, a later start only brings the window up.
-  g_signal_connect(application_.get(), "activate", G_CALLBACK(+[](GApplication*, SingleInstance* self) {
-                     self->Receive({});
-                   }),
-                   this);
+  g_signal_connect(application_.get(), "activate",
+                   G_CALLBACK(+[](GApplication*, SingleInstance* self) { self->Receive({}); }), this);
 
   GError* error = nullptr;
   const bool on_bus = g_application_register(application_.get(), nullptr, &error);
@@ -110,8 +108,9 @@ bool SingleInstance::TakeLock(const std::filesystem::path& profile) {
   const int failure = errno;
   close(lock_fd_);
   lock_fd_ = -1;
-  why_ = failure == EWOULDBLOCK ? "另一个Velnor浏览器正在使用这个用户资料（" + profile.string() + "），无法同时再打开一个。"
-                                : "无法锁定用户资料 " + profile.string() + "：" + std::strerror(failure);
+  why_ = failure == EWOULDBLOCK
+             ? "另一个Velnor浏览器正在使用这个用户资料（" + profile.string() + "），无法同时再打开一个。"
+             : "无法锁定用户资料 " + profile.string() + "：" + std::strerror(failure);
   return false;
 }
 

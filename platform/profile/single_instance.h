@@ -4,13 +4,13 @@
 // profile. A later start hands its addresses to that browser and ends; where
 // there is no session bus, the lock file alone keeps a second process from
 // using the same profile's files.
+#include <gio/gio.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gio/gio.h>
 
 #include "platform/base/gobject_ref.h"
 

@@ -117,7 +117,7 @@ std::optional<std::string> RegistryValue::AsString() const {
 
 struct TRegistry::Impl {
   RootKey root;
-  Hive* hive;                           // null for HKEY_CLASSES_ROOT
+  Hive* hive;                          // null for HKEY_CLASSES_ROOT
   std::optional<std::string> current;  // full path of the open key
   bool read_only = false;
 
@@ -151,7 +151,8 @@ struct TRegistry::Impl {
     const bool valid = registry_text::IsValidKeyPath(path);
     if (!valid || !KeyExistsIn(Contents(), path)) {
       if (!can_create) return false;
-      if (!hive) throw RegistryError("Cannot create key " + path + ": " + std::string(kClassesRootName) + " is read-only");
+      if (!hive)
+        throw RegistryError("Cannot create key " + path + ": " + std::string(kClassesRootName) + " is read-only");
       if (!valid) throw RegistryError("Cannot create key " + path + ": invalid name");
       hive->Modify([&](HiveDocument& doc) {
         if (!KeyExistsIn(doc, path)) FindOrAddKey(doc, path);

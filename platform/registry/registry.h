@@ -42,10 +42,10 @@ enum RegistryValueType : std::uint32_t {
 //    (and REG_SZ in hex(1) form) stay here as UTF-16LE bytes, so they are
 //    written back unchanged; AsString() reads them as text. `text` is empty.
 struct RegistryValue {
-  std::string name;   // empty for the default value ("@")
+  std::string name;  // empty for the default value ("@")
   std::uint32_t type = REG_SZ;
-  std::string text;                 // REG_SZ in text form, UTF-8
-  std::vector<std::uint8_t> data;   // every value in byte form: the raw bytes
+  std::string text;                // REG_SZ in text form, UTF-8
+  std::vector<std::uint8_t> data;  // every value in byte form: the raw bytes
 
   // The text of a string value (REG_SZ, REG_EXPAND_SZ); nullopt for other types.
   std::optional<std::string> AsString() const;

@@ -19,8 +19,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/registry/registry.h"
 #include "platform/base/utf8_text.h"
+#include "platform/registry/registry.h"
 #include "platform/registry/registry_text.h"
 
 namespace velnor::platform {
@@ -35,8 +35,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kWrapColumn = 76;
 
 [[noreturn]] void Malformed(int line, std::string_view reason) {
-  throw RegistryError("Malformed registry text at line " + std::to_string(line) + ": " +
-                      std::string(reason));
+  throw RegistryError("Malformed registry text at line " + std::to_string(line) + ": " + std::string(reason));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -52,8 +51,7 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+  return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
            return g_ascii_tolower(a) == g_ascii_tolower(b);
          });
 }
@@ -308,8 +306,9 @@ void AppendValue(std::string& out, const RegistryValue& value) {
     refuse("the value holds both text and bytes");
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
     out += "dword:";
-    AppendHex(out, static_cast<unsigned>(value.data[0] | value.data[1] << 8 | value.data[2] << 16) |
-                       static_cast<unsigned>(value.data[3]) << 24,
+    AppendHex(out,
+              static_cast<unsigned>(value.data[0] | value.data[1] << 8 | value.data[2] << 16) |
+                  static_cast<unsigned>(value.data[3]) << 24,
               8);
   } else {
     if (value.type == REG_BINARY) {

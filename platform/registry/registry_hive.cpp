@@ -63,8 +63,7 @@ struct FileIdentity {
   std::int64_t mtime_ns = 0;
 
   static FileIdentity Of(const struct stat& st) {
-    return {0, st.st_dev, st.st_ino, st.st_size,
-            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return {0, st.st_dev, st.st_ino, st.st_size, std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
   }
   static FileIdentity Failed(int error) { return {error}; }
   static FileIdentity OfPath(const std::filesystem::path& file) {

@@ -42,14 +42,11 @@ std::string FoldCase(std::string_view name) {
   }
   // GLib's folding assumes valid UTF-8; anything else folds ASCII letters only.
   std::string folded(name);
-  std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](char c) { return g_ascii_tolower(c); });
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) { return g_ascii_tolower(c); });
   return folded;
 }
 
-bool IsValidValueName(std::string_view name) {
-  return utf8::IsValid(name) && !utf8::HasAsciiControl(name);
-}
+bool IsValidValueName(std::string_view name) { return utf8::IsValid(name) && !utf8::HasAsciiControl(name); }
 
 bool IsValidKeyPath(std::string_view path) {
   if (path.empty() || !IsValidValueName(path)) return false;
@@ -61,9 +58,7 @@ bool IsValidKeyPath(std::string_view path) {
 std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes) {
   std::string out;
   const std::size_t units = bytes.size() / 2;
-  auto unit_at = [&](std::size_t i) {
-    return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  };
+  auto unit_at = [&](std::size_t i) { return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
   for (std::size_t i = 0; i < units; ++i) {
     const char16_t unit = unit_at(i);
     if (unit == 0) break;

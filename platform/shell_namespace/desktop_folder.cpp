@@ -1,7 +1,7 @@
 #include "platform/shell_namespace/desktop_folder.h"
 
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/paths.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shell_items.h"
 
 namespace velnor::platform {
@@ -63,9 +63,7 @@ RefPtr<IShellFolder> DesktopFolder::BindToChild(LPCITEMIDLIST item) {
   return MakeRef<HistoryFolder>(history_);
 }
 
-RefPtr<IShellFolder> SHGetDesktopFolder() {
-  return MakeRef<DesktopFolder>(HistorySource{HistoryStore::Default()});
-}
+RefPtr<IShellFolder> SHGetDesktopFolder() { return MakeRef<DesktopFolder>(HistorySource{HistoryStore::Default()}); }
 
 PidlPtr SHGetSpecialFolderLocation(int csidl) {
   items::Kind kind;

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/base/utf8_text.h"
 #include "platform/profile/paths.h"
 #include "platform/shell_namespace/shell_items.h"
-#include "platform/base/utf8_text.h"
 
 namespace velnor::platform {
 namespace {

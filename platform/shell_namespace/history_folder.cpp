@@ -61,9 +61,7 @@ std::string SanitizedTitle(std::string_view title) {
   return text;
 }
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 }  // namespace
 
@@ -92,12 +90,9 @@ HistoryFolder::HistoryFolder(HistorySource source, Level level, items::GroupItem
 std::vector<PidlPtr> HistoryFolder::EnumObjects(std::uint32_t flags) {
   if (!source_.store) return {};
   switch (level_) {
-    case Level::Periods:
-      return (flags & SHCONTF_FOLDERS) ? ListPeriods() : std::vector<PidlPtr>{};
-    case Level::Sites:
-      return (flags & SHCONTF_FOLDERS) ? ListSites() : std::vector<PidlPtr>{};
-    case Level::Pages:
-      return (flags & SHCONTF_NONFOLDERS) ? ListPages() : std::vector<PidlPtr>{};
+    case Level::Periods: return (flags & SHCONTF_FOLDERS) ? ListPeriods() : std::vector<PidlPtr>{};
+    case Level::Sites: return (flags & SHCONTF_FOLDERS) ? ListSites() : std::vector<PidlPtr>{};
+    case Level::Pages: return (flags & SHCONTF_NONFOLDERS) ? ListPages() : std::vector<PidlPtr>{};
   }
   return {};
 }
@@ -163,8 +158,7 @@ HRESULT HistoryFolder::CompareIDs(std::intptr_t, LPCITEMIDLIST first, LPCITEMIDL
       if (order == 0) order = a->url.compare(b->url);
       return MakeCompareResult(order);
     }
-    default:
-      break;
+    default: break;
   }
   return MakeCompareResult(0);
 }

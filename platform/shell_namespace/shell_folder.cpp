@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace velnor::platform {
 
 STRRET MakeStrRet(std::string_view text) {
@@ -29,10 +28,8 @@ STRRET MakeOffsetStrRet(std::uint32_t offset) {
 
 std::string StrRetToText(const STRRET& name, LPCITEMIDLIST item) {
   switch (name.uType) {
-    case STRRET::STRRET_WSTR:
-      return name.pOleStr;
-    case STRRET::STRRET_CSTR:
-      return std::string(name.cStr.data(), strnlen(name.cStr.data(), name.cStr.size()));
+    case STRRET::STRRET_WSTR: return name.pOleStr;
+    case STRRET::STRRET_CSTR: return std::string(name.cStr.data(), strnlen(name.cStr.data(), name.cStr.size()));
     case STRRET::STRRET_OFFSET: {
       if (!item) return {};
       const std::size_t count = pidl::ItemCount(item);
@@ -43,8 +40,7 @@ std::string StrRetToText(const STRRET& name, LPCITEMIDLIST item) {
       if (length == room) return {};  // no NUL inside the item
       return std::string(text, length);
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell_namespace/item_id_list.h"
 #include "platform/base/ref_counted.h"
+#include "platform/shell_namespace/item_id_list.h"
 
 namespace velnor::platform {
 
@@ -45,9 +45,9 @@ class ShellError : public std::runtime_error {
 struct STRRET {
   enum Kind : std::uint32_t { STRRET_WSTR = 0, STRRET_OFFSET = 1, STRRET_CSTR = 2 };
   std::uint32_t uType = STRRET_CSTR;
-  std::string pOleStr;              // STRRET_WSTR
-  std::uint32_t uOffset = 0;        // STRRET_OFFSET: bytes from the start of the item
-  std::array<char, 260> cStr{};     // STRRET_CSTR: NUL-terminated
+  std::string pOleStr;           // STRRET_WSTR
+  std::uint32_t uOffset = 0;     // STRRET_OFFSET: bytes from the start of the item
+  std::array<char, 260> cStr{};  // STRRET_CSTR: NUL-terminated
 };
 // Short text goes into cStr, longer text into pOleStr.
 STRRET MakeStrRet(std::string_view text);

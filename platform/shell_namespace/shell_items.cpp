@@ -30,7 +30,8 @@ class PayloadWriter {
 class PayloadReader {
  public:
   // Reads `item` when its first payload byte is `kind`.
-  PayloadReader(LPCITEMIDLIST item, Kind kind) : payload_(item ? pidl::Payload(item) : std::span<const std::uint8_t>{}) {
+  PayloadReader(LPCITEMIDLIST item, Kind kind)
+      : payload_(item ? pidl::Payload(item) : std::span<const std::uint8_t>{}) {
     ok_ = !payload_.empty() && payload_[0] == static_cast<std::uint8_t>(kind);
     position_ = 1;
   }
@@ -84,8 +85,7 @@ std::optional<Kind> KindOf(LPCITEMIDLIST item) noexcept {
     case Kind::FileSystem:
     case Kind::HistoryGroup:
     case Kind::HistorySite:
-    case Kind::HistoryVisit:
-      return static_cast<Kind>(payload[0]);
+    case Kind::HistoryVisit: return static_cast<Kind>(payload[0]);
   }
   return std::nullopt;
 }
@@ -152,10 +152,8 @@ std::string GroupName(const GroupItem& group) {
   static constexpr std::array<const char*, 7> kWeekdays = {"星期一", "星期二", "星期三", "星期四",
                                                            "星期五", "星期六", "星期日"};
   switch (group.period) {
-    case Period::Today:
-      return "今天";
-    case Period::Weekday:
-      return kWeekdays.at(group.ordinal - 1);
+    case Period::Today: return "今天";
+    case Period::Weekday: return kWeekdays.at(group.ordinal - 1);
     case Period::WeeksAgo:
       if (group.ordinal <= 1) return "上周";
       return std::to_string(group.ordinal) + " 周之前";

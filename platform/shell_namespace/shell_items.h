@@ -47,8 +47,8 @@ SFGAOF AttributesOf(const FileItem& file) noexcept;
 // ---- History ----
 enum class Period : std::uint8_t {
   Today = 0,
-  Weekday = 1,    // an earlier day of this week; ordinal 1 (Monday) .. 7 (Sunday)
-  WeeksAgo = 2,   // ordinal 1 is last week, 2 "2 周之前", and so on
+  Weekday = 1,   // an earlier day of this week; ordinal 1 (Monday) .. 7 (Sunday)
+  WeeksAgo = 2,  // ordinal 1 is last week, 2 "2 周之前", and so on
 };
 struct GroupItem {
   Period period = Period::Today;

@@ -152,8 +152,10 @@ int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace) 
   for (std::size_t done = 0; error == 0 && done < content.size();) {
     const ssize_t wrote = ::write(fd.get(), content.data() + done, content.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) error = wrote < 0 ? errno : EIO;
-    else done += static_cast<std::size_t>(wrote);
+    if (wrote <= 0)
+      error = wrote < 0 ? errno : EIO;
+    else
+      done += static_cast<std::size_t>(wrote);
   }
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (!fd.Close() && error == 0) error = errno;
@@ -163,7 +165,8 @@ int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace) 
     } else if (::renameat2(AT_FDCWD, temp_name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
       error = errno;
       // A file system that cannot refuse in the rename: a hard link refuses too.
-      if (error == EINVAL || error == ENOSYS || error == ENOTSUP) error = ::link(temp_name.c_str(), path.c_str()) == 0 ? 0 : errno;
+      if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+        error = ::link(temp_name.c_str(), path.c_str()) == 0 ? 0 : errno;
       if (error == 0) ::unlink(temp_name.c_str());
     }
   }
@@ -172,7 +175,8 @@ int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace) 
     return error;
   }
   // Make the rename itself durable; a failure here leaves a good file.
-  UniqueFd directory(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd directory(
+      ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
   return 0;
 }

@@ -147,8 +147,7 @@ TEST_F(AboutBoxTest, ShowsTheProductTextsFromTheCaptionTable) {
 
   // What assistive technology reads.
   EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(box.BtnClose().gobj()))), "关闭");
-  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(box.Label1().gobj()))),
-               "     Velnor浏览器");
+  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(box.Label1().gobj()))), "     Velnor浏览器");
 }
 
 TEST_F(AboutBoxTest, ClickingALabelOrTheFreeAreaWithAnyButtonOpensTheHomePage) {

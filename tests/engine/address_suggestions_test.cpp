@@ -1,16 +1,16 @@
 // Suggestions under the address box: favorites and history that hold every
 // typed word, offered only while the user types, and one opens on choice.
+#include "main/address_suggestions.h"
+
 #include <gtest/gtest.h>
+#include <gtkmm/label.h>
+#include <gtkmm/listboxrow.h>
 
 #include <chrono>
 #include <filesystem>
 
-#include <gtkmm/label.h>
-#include <gtkmm/listboxrow.h>
-
-#include "main/address_suggestions.h"
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/history_store.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"

@@ -20,7 +20,7 @@ struct Named {
 };
 
 const std::vector<Named> kBitmaps = {
-    {"back", "bmp", 26, 25, true},     {"BACK2", "BMP", 25, 25, false},    {"Forward", "Bmp", 25, 25, true},
+    {"back", "bmp", 26, 25, true},      {"BACK2", "BMP", 25, 25, false},   {"Forward", "Bmp", 25, 25, true},
     {"forward2", "bmp", 25, 25, false}, {"BtnClose", "bmp", 56, 25, true},
 };
 
@@ -73,11 +73,11 @@ TEST(BitmapResources, StoredAsComplete24BitBitmapFiles) {
     ASSERT_GE(size, 54u);
     EXPECT_EQ(d[0], 'B');
     EXPECT_EQ(d[1], 'M');
-    EXPECT_EQ(Le(d + 2, 4), size);   // file size
-    EXPECT_EQ(Le(d + 10, 4), 54u);   // pixels right after the two headers
-    EXPECT_EQ(Le(d + 14, 4), 40u);   // BITMAPINFOHEADER
-    EXPECT_EQ(Le(d + 28, 2), 24u);   // bits per pixel
-    EXPECT_EQ(Le(d + 30, 4), 0u);    // uncompressed
+    EXPECT_EQ(Le(d + 2, 4), size);                                      // file size
+    EXPECT_EQ(Le(d + 10, 4), 54u);                                      // pixels right after the two headers
+    EXPECT_EQ(Le(d + 14, 4), 40u);                                      // BITMAPINFOHEADER
+    EXPECT_EQ(Le(d + 28, 2), 24u);                                      // bits per pixel
+    EXPECT_EQ(Le(d + 30, 4), 0u);                                       // uncompressed
     const std::uint32_t width = Le(d + 18, 4), height = Le(d + 22, 4);  // positive height: bottom-up
     EXPECT_EQ(size, 54u + ((width * 3 + 3) & ~3u) * height);
     g_bytes_unref(bytes);
@@ -87,8 +87,8 @@ TEST(BitmapResources, StoredAsComplete24BitBitmapFiles) {
 TEST(BitmapResources, FailedLoadLeavesTheBitmapAsItWas) {
   const auto before = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 3, 3);
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"NOSUCH", "bmp"}, {"BACK", "png"}, {"BACK", ""}, {"", "bmp"},
-      {"tab-close.png", "png"},  // a PNG is not a bitmap file
+      {"NOSUCH", "bmp"}, {"BACK", "png"},          {"BACK", ""},
+      {"", "bmp"},       {"tab-close.png", "png"},  // a PNG is not a bitmap file
   };
   for (const auto& [name, type] : cases) {
     auto bitmap = before;
@@ -103,12 +103,15 @@ TEST(BitmapResources, GlyphsLoadByNameWithAlpha) {
     int width, height;
   };
   const std::vector<Glyph> cases = {
-      {glyphs::kTabClose, 16, 16},      {glyphs::kStop, 16, 16},         {glyphs::kRefresh, 18, 18},
-      {glyphs::kHome, 20, 20},          {glyphs::kHighlightSearch, 16, 16}, {glyphs::kGo, 18, 18},
-      {glyphs::kAppIcon16, 16, 16},     {glyphs::kAppIcon32, 32, 32},    {glyphs::kAppIcon48, 48, 48},
-      {glyphs::kAppIcon128, 128, 128},  {glyphs::kFrameLeftTop, 10, 12}, {glyphs::kFrameTop, 1, 12},
-      {glyphs::kFrameTopRight, 14, 12}, {glyphs::kFrameLeft, 10, 1},     {glyphs::kFrameRight, 14, 1},
-      {glyphs::kFrameLeftBottom, 10, 11}, {glyphs::kFrameBottom, 1, 11}, {glyphs::kFrameBottomRight, 14, 11},
+      {glyphs::kTabClose, 16, 16},        {glyphs::kStop, 16, 16},
+      {glyphs::kRefresh, 18, 18},         {glyphs::kHome, 20, 20},
+      {glyphs::kHighlightSearch, 16, 16}, {glyphs::kGo, 18, 18},
+      {glyphs::kAppIcon16, 16, 16},       {glyphs::kAppIcon32, 32, 32},
+      {glyphs::kAppIcon48, 48, 48},       {glyphs::kAppIcon128, 128, 128},
+      {glyphs::kFrameLeftTop, 10, 12},    {glyphs::kFrameTop, 1, 12},
+      {glyphs::kFrameTopRight, 14, 12},   {glyphs::kFrameLeft, 10, 1},
+      {glyphs::kFrameRight, 14, 1},       {glyphs::kFrameLeftBottom, 10, 11},
+      {glyphs::kFrameBottom, 1, 11},      {glyphs::kFrameBottomRight, 14, 11},
   };
   for (const auto& g : cases) {
     SCOPED_TRACE(std::string(g.name));

@@ -12,12 +12,12 @@
 #include <string>
 #include <utility>
 
-#include "platform/registry/browser_settings.h"
 #include "platform/profile/history_store.h"
+#include "platform/registry/browser_settings.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
-#include "tests/fixtures/test_server.h"
 #include "tests/fixtures/temp_home.h"
+#include "tests/fixtures/test_server.h"
 #include "webbrowser/downloads.h"
 #include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
@@ -46,8 +46,7 @@ TEST_F(WebBrowserTest, ALoadRaisesItsEventsAndLeavesADocument) {
   EXPECT_EQ(harness.Browser().ReadyState(), READYSTATE_LOADING);
   EXPECT_TRUE(harness.Browser().Busy());
   ASSERT_TRUE(harness.WaitForTopComplete(1));
-  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "Hello"; },
-           "the title");
+  RunUntil([&] { return !harness.Events().titles.empty() && harness.Events().titles.back() == "Hello"; }, "the title");
   const BrowserEvents& events = harness.Events();
   ASSERT_FALSE(events.before_navigate.empty());
   EXPECT_EQ(events.before_navigate.front(), url);
@@ -91,9 +90,8 @@ TEST_F(WebBrowserTest, CompletedPagesGoToTheHistoryWithTitlesThatComeLate) {
   const auto titles = [&] {
     std::vector<std::string> found;
     const auto now = platform::ToMicroseconds(std::chrono::system_clock::now());
-    store->ForEachPageBetween("127.0.0.1", since, now + 1000000, [&](const platform::HistoryStore::Page& page) {
-      found.emplace_back(page.title);
-    });
+    store->ForEachPageBetween("127.0.0.1", since, now + 1000000,
+                              [&](const platform::HistoryStore::Page& page) { found.emplace_back(page.title); });
     std::sort(found.begin(), found.end());
     return found;
   };
@@ -116,14 +114,15 @@ TEST_F(WebBrowserTest, APageCanNeitherForgeNorHoldUpItsCompletion) {
   // in synchronous requests the server does not answer (the engine gives up
   // on each after about 10 s), for a minute or until the server goes at the
   // end of the test: nothing else can run in the page meanwhile.
-  server.AddPage("/pretender",
-                 "<title>pretender</title><iframe src='/frame?n=1'></iframe><script>"
-                 "const hold = () => { for (let i = 0; i < 6; ++i) { const r = new XMLHttpRequest();"
-                 " r.open('GET', '/slow?ms=60000&t=held', false); try { r.send(); } catch (e) {} } };"
-                 "addEventListener('load', (e) => {"
-                 " if (e.isTrusted) { e.stopImmediatePropagation(); setTimeout(hold, 0); } }, true);"
-                 "for (let i = 0; i < 5; ++i) { dispatchEvent(new Event('load')); frames[0].dispatchEvent(new Event('load')); }"
-                 "</script>");
+  server.AddPage(
+      "/pretender",
+      "<title>pretender</title><iframe src='/frame?n=1'></iframe><script>"
+      "const hold = () => { for (let i = 0; i < 6; ++i) { const r = new XMLHttpRequest();"
+      " r.open('GET', '/slow?ms=60000&t=held', false); try { r.send(); } catch (e) {} } };"
+      "addEventListener('load', (e) => {"
+      " if (e.isTrusted) { e.stopImmediatePropagation(); setTimeout(hold, 0); } }, true);"
+      "for (let i = 0; i < 5; ++i) { dispatchEvent(new Event('load')); frames[0].dispatchEvent(new Event('load')); }"
+      "</script>");
   harness.Browser().Navigate(server.Url("/pretender"));
   // Completion that waited on the page would come after a minute at the soonest.
   ASSERT_TRUE(RunUntil([&] { return harness.Events().top_complete == 1 && !harness.Browser().Busy(); },
@@ -144,10 +143,9 @@ TEST_F(WebBrowserTest, CommandStateFollowsHistory) {
 }
 
 TEST_F(WebBrowserTest, CancellingBeforeNavigateStopsTheLoad) {
-  harness.Browser().OnBeforeNavigate2.connect(
-      [](BrowserControl&, const void*, const std::string& url, bool& cancel) {
-        cancel = url.find("blocked") != std::string::npos;
-      });
+  harness.Browser().OnBeforeNavigate2.connect([](BrowserControl&, const void*, const std::string& url, bool& cancel) {
+    cancel = url.find("blocked") != std::string::npos;
+  });
   harness.Load(server.Url("/title?t=first"));
   harness.Browser().Navigate(server.Url("/title?t=blocked"));
   RunUntil([&] { return !harness.Browser().Busy(); }, "the cancelled load to end");
@@ -185,8 +183,9 @@ TEST_F(WebBrowserTest, AnUntitledPageIsKnownByItsAddress) {
 // page's address, shown again once the request is stopped; the requested
 // address is never taken for a move of the page.
 TEST_F(WebBrowserTest, ARequestMadeAsThePageMovesWithinItselfLeavesTheMovedAddressOnceStopped) {
-  server.AddPage("/spa", "<title>spa</title><script>onmessage = () => history.pushState(null, '', '/spa/moved');"
-                         "</script>");
+  server.AddPage("/spa",
+                 "<title>spa</title><script>onmessage = () => history.pushState(null, '', '/spa/moved');"
+                 "</script>");
   harness.Load(server.Url("/spa"));
   BrowserControl& browser = harness.Browser();
   const std::string moved = server.Url("/spa/moved");
@@ -197,20 +196,20 @@ TEST_F(WebBrowserTest, ARequestMadeAsThePageMovesWithinItselfLeavesTheMovedAddre
     std::string moved, slow;
     gulong handler = 0;
   } request{&browser, moved, slow};
-  request.handler = g_signal_connect(
-      browser.View(), "notify::uri", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, Request* r) {
-        if (g_strcmp0(webkit_web_view_get_uri(view), r->moved.c_str()) != 0) return;
-        g_signal_handler_disconnect(view, std::exchange(r->handler, 0));
-        g_idle_add_full(
-            G_PRIORITY_HIGH,
-            [](gpointer data) -> gboolean {
-              auto* made = static_cast<Request*>(data);
-              made->browser->Navigate(made->slow);
-              return G_SOURCE_REMOVE;
-            },
-            r, nullptr);
-      }),
-      &request);
+  request.handler =
+      g_signal_connect(browser.View(), "notify::uri", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, Request* r) {
+                         if (g_strcmp0(webkit_web_view_get_uri(view), r->moved.c_str()) != 0) return;
+                         g_signal_handler_disconnect(view, std::exchange(r->handler, 0));
+                         g_idle_add_full(
+                             G_PRIORITY_HIGH,
+                             [](gpointer data) -> gboolean {
+                               auto* made = static_cast<Request*>(data);
+                               made->browser->Navigate(made->slow);
+                               return G_SOURCE_REMOVE;
+                             },
+                             r, nullptr);
+                       }),
+                       &request);
   harness.Evaluate("postMessage('go', '*'), 'sent'");
   ASSERT_TRUE(RunUntil([&] { return server.Hits("/slow") == 1 && browser.Busy(); }, "the request's load"));
   EXPECT_EQ(browser.DisplayAddress(), slow);
@@ -239,10 +238,8 @@ TEST_F(WebBrowserTest, ACrashedPageSaysSoKeepsItsAddressAndReloads) {
   const std::string url = server.Url("/title?t=crash");
   harness.Load(url);
   bool terminated = false;
-  g_signal_connect_swapped(harness.Browser().View(), "web-process-terminated", G_CALLBACK(+[](bool* flag) {
-                             *flag = true;
-                           }),
-                           &terminated);
+  g_signal_connect_swapped(harness.Browser().View(), "web-process-terminated",
+                           G_CALLBACK(+[](bool* flag) { *flag = true; }), &terminated);
   webkit_web_view_terminate_web_process(harness.Browser().View());
   RunUntil([&] { return terminated; }, "the crash to be noticed");
   ASSERT_TRUE(harness.WaitForTopComplete(2));  // the crash page
@@ -353,9 +350,12 @@ TEST_F(WebBrowserTest, TheMouseOverSinkSeesTrustedEventsOnly) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "A raw/target?x=1 -"), 0);
 
   GtkWidget* view = GTK_WIDGET(harness.Browser().View());
-  HoverUntil(OnScreen(view, 50, 50), OnScreen(view, 50, 250), [&] { return !seen.empty() && seen.back() == "A raw/target?x=1 -"; },
-             "the mouse-over on the link");
-  HoverUntil(OnScreen(view, 50, 150), OnScreen(view, 50, 250), [&] { return seen.back() == "IMG - pic.png"; }, "the mouse-over on the image");
+  HoverUntil(
+      OnScreen(view, 50, 50), OnScreen(view, 50, 250),
+      [&] { return !seen.empty() && seen.back() == "A raw/target?x=1 -"; }, "the mouse-over on the link");
+  HoverUntil(
+      OnScreen(view, 50, 150), OnScreen(view, 50, 250), [&] { return seen.back() == "IMG - pic.png"; },
+      "the mouse-over on the image");
 }
 
 TEST_F(WebBrowserTest, ASecondDocumentDropsTheFirstsSink) {

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <vector>
 
+#include "main/browser_text.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/process/product.h"
 #include "tests/fixtures/input.h"
-#include "main/browser_text.h"
 #include "tests/fixtures/main_window_fixture.h"
 
 namespace velnor::testing {
@@ -45,8 +45,9 @@ TEST_F(MainWindowTest, ARealPageTitleReachesTheSelectedTabTheCaptionAndTheAddres
 
 TEST_F(MainWindowTest, ABackgroundTabsTitleRenamesOnlyItsOwnTab) {
   // A page that counts: its title changes every 20 ms.
-  server.AddPage("/ticker", "<title>0</title><script>let n = 0; setInterval(() => document.title = String(++n), 20);"
-                            "</script>");
+  server.AddPage("/ticker",
+                 "<title>0</title><script>let n = 0; setInterval(() => document.title = String(++n), 20);"
+                 "</script>");
   Start();
   Window().OpenTab(server.Url("/ticker"), "ticker");
   TWebbrowser* ticker = BrowserOfTab(1);
@@ -108,10 +109,12 @@ TEST_F(MainWindowTest, HoveringShowsTheRawLinkOrImageAndCompletionClearsTheStatu
   RunUntil([&] { return CurrentDocument == Window().WebBrowser1->Document(); }, "the handler on the page");
   EXPECT_EQ(Window().StatusBar1.PanelText(), "");  // cleared when the page completed
   GtkWidget* view = GTK_WIDGET(Window().WebBrowser1->View());
-  HoverUntil(OnScreen(view, 60, 50), OnScreen(view, 60, 250), [&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; },
-             "the raw href");
-  HoverUntil(OnScreen(view, 60, 150), OnScreen(view, 60, 250), [&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; },
-             "the raw src");
+  HoverUntil(
+      OnScreen(view, 60, 50), OnScreen(view, 60, 250),
+      [&] { return Window().StatusBar1.PanelText() == "../raw link?a=1"; }, "the raw href");
+  HoverUntil(
+      OnScreen(view, 60, 150), OnScreen(view, 60, 250),
+      [&] { return Window().StatusBar1.PanelText() == "SRC : images/p.png"; }, "the raw src");
   MovePointer(OnScreen(view, 60, 250));
   RunFor(std::chrono::milliseconds(200));
   EXPECT_EQ(Window().StatusBar1.PanelText(), "SRC : images/p.png");  // other elements leave the text
@@ -152,12 +155,16 @@ TEST_F(MainWindowTest, PagesThatOpenWindowsInALoopOrCloseThemselvesDoNotBreakThe
   RunFor(std::chrono::milliseconds(500));
   EXPECT_EQ(Window().Tabs().Count(), 2);
   std::vector<WeakRef<BrowserControl>> opened;
-  BrowserOfTab(1)->OnNewWindow2.connect([&](BrowserControl&, BrowserControl*& made, bool&) { opened.emplace_back(made); });
+  BrowserOfTab(1)->OnNewWindow2.connect(
+      [&](BrowserControl&, BrowserControl*& made, bool&) { opened.emplace_back(made); });
   Click(OnScreen(GTK_WIDGET(BrowserOfTab(1)->View()), 60, 50));
   // Each self-closing window closed its own tab and no other; the tab strip
   // and its rules still agree, and the browser goes on working.
-  RunUntil([&] { return !opened.empty() && std::none_of(opened.begin(), opened.end(), [](auto& tab) { return bool(tab); }); },
-           "every self-closing tab to go");
+  RunUntil(
+      [&] {
+        return !opened.empty() && std::none_of(opened.begin(), opened.end(), [](auto& tab) { return bool(tab); });
+      },
+      "every self-closing tab to go");
   EXPECT_EQ(Window().Tabs().Count(), 2);
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), server.Url("/spam"));
   EXPECT_EQ(Window().Tabs().Count(), Window().PageControl.get_n_pages());
@@ -172,7 +179,9 @@ TEST_F(MainWindowTest, DownloadCompleteResetsTheCurrentPagesBorderAndOverflow) {
   Start();
   Window().OpenTab(server.Url("/styled"), "styled");
   TWebbrowser* browser = BrowserOfTab(1);
-  const auto styles = [&] { return Evaluate(browser, "document.body.style.borderStyle + '|' + document.body.style.overflow"); };
+  const auto styles = [&] {
+    return Evaluate(browser, "document.body.style.borderStyle + '|' + document.body.style.overflow");
+  };
   RunUntil([&] { return styles() == "|"; }, "the inline styles to be reset");
 
   // A load ending in another tab leaves the front page's styles alone.

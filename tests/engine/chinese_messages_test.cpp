@@ -2,10 +2,9 @@
 // the session's locale: the test programs run with whatever the CI gives
 // them (usually no LANG at all), and start as the browser starts.
 #include <atk/atk.h>
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-
-#include <glibmm/main.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include <string>
 
 #include "platform/process/graphics.h"
-
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 

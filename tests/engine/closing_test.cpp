@@ -108,9 +108,10 @@ TEST_F(ClosingTest, TheWindowsCloseButtonAsksForTheTabBehindAndStayingKeepsEvery
 
 TEST_F(ClosingTest, APageThatCannotAnswerDoesNotKeepItsTab) {
   // It would ask before leaving, but its script never returns to ask.
-  server.AddPage("/stuck", "<title>stuck</title><button onclick='for (;;) {}' style='width:200px;height:60px'>"
-                           "hold</button><script>onbeforeunload = e => { e.preventDefault(); e.returnValue = '' }"
-                           "</script>");
+  server.AddPage("/stuck",
+                 "<title>stuck</title><button onclick='for (;;) {}' style='width:200px;height:60px'>"
+                 "hold</button><script>onbeforeunload = e => { e.preventDefault(); e.returnValue = '' }"
+                 "</script>");
   Start();
   Window().OpenTab(server.Url("/stuck"), "stuck");
   WebKitWebView* view = BrowserOfTab(1)->View();

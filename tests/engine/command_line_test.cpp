@@ -35,13 +35,14 @@ TEST(CommandLine, TheScreenshotIsSavedOrTheProgramSaysWhyAndFails) {
   EXPECT_EQ(saved.status, 0) << saved.errors;
   EXPECT_GT(fs::file_size(shots / "page.png"), 0u);
 
-  const Outcome unsaved = RunProgram({"--screenshot", (shots / "missing" / "page.png").string(), server.Url("/title?t=x")});
+  const Outcome unsaved =
+      RunProgram({"--screenshot", (shots / "missing" / "page.png").string(), server.Url("/title?t=x")});
   EXPECT_NE(unsaved.status, 0);
   EXPECT_NE(unsaved.errors.find("cannot save the screenshot"), std::string::npos) << unsaved.errors;
 
   // A page that never completes is given up on after the wait.
-  const Outcome stuck = RunProgram({"--screenshot", (shots / "stuck.png").string(), "--screenshot-wait", "3",
-                                server.Url("/slow?ms=600000")});
+  const Outcome stuck = RunProgram(
+      {"--screenshot", (shots / "stuck.png").string(), "--screenshot-wait", "3", server.Url("/slow?ms=600000")});
   EXPECT_NE(stuck.status, 0);
   EXPECT_NE(stuck.errors.find("did not complete within 3 s"), std::string::npos) << stuck.errors;
   EXPECT_TRUE(fs::exists(shots / "stuck.png"));

@@ -43,8 +43,8 @@ TEST_F(CommandsTest, ChoosingFindTextInTheToolsMenuOpensTheFindDialogOfThePageIn
   Start();
   Window().OpenTab(server.Url("/title?t=second"), "second");
   ChooseFromTools(Window().N9);
-  ASSERT_TRUE(RunUntil([&] { return BrowserOfTab(1)->Windows() && BrowserOfTab(1)->Windows()->Find(); },
-                       "the find dialog"));
+  ASSERT_TRUE(
+      RunUntil([&] { return BrowserOfTab(1)->Windows() && BrowserOfTab(1)->Windows()->Find(); }, "the find dialog"));
   EXPECT_TRUE(BrowserOfTab(1)->Windows()->Find()->get_visible());
   EXPECT_EQ(Window().WebBrowser1->Windows(), nullptr);
 }
@@ -84,12 +84,24 @@ TEST_F(MainWindowTest, EscapeClosesTheFindDialogAndTheSourceWindowAndCtrlWTheSou
     return page->Windows() ? page->Windows()->Source() : nullptr;
   };
   const auto none = static_cast<GdkModifierType>(0);
-  open_then_close([&] { PressKey(GDK_KEY_f, GDK_CONTROL_MASK); return find(); }, GDK_KEY_Escape, none,
-                  "the find dialog from Ctrl+F");
-  open_then_close([&] { PressKey(GDK_KEY_u, GDK_CONTROL_MASK); return source(); }, GDK_KEY_Escape, none,
-                  "the source window from Ctrl+U");
-  open_then_close([&] { PressKey(GDK_KEY_u, GDK_CONTROL_MASK); return source(); }, GDK_KEY_w, GDK_CONTROL_MASK,
-                  "the source window closed with Ctrl+W");
+  open_then_close(
+      [&] {
+        PressKey(GDK_KEY_f, GDK_CONTROL_MASK);
+        return find();
+      },
+      GDK_KEY_Escape, none, "the find dialog from Ctrl+F");
+  open_then_close(
+      [&] {
+        PressKey(GDK_KEY_u, GDK_CONTROL_MASK);
+        return source();
+      },
+      GDK_KEY_Escape, none, "the source window from Ctrl+U");
+  open_then_close(
+      [&] {
+        PressKey(GDK_KEY_u, GDK_CONTROL_MASK);
+        return source();
+      },
+      GDK_KEY_w, GDK_CONTROL_MASK, "the source window closed with Ctrl+W");
   // Ctrl+W went to the source window only: the tab is still there.
   EXPECT_EQ(Window().Tabs().Count(), 2);
   // From the menu, clicked.

@@ -48,14 +48,17 @@ class CrashTest : public MainWindowTest {
   }
 
   bool WaitForCrashPage(TWebbrowser* tab) {
-    return RunUntil([&] { return tab->ShowsCrashPage() && !tab->Busy() && Evaluate(tab, "document.title") == kCrashTitle; },
-                    "the crash page");
+    return RunUntil(
+        [&] { return tab->ShowsCrashPage() && !tab->Busy() && Evaluate(tab, "document.title") == kCrashTitle; },
+        "the crash page");
   }
 
   // The middle of the page's element `id` on the screen.
   ScreenPoint OnElement(TWebbrowser* tab, const std::string& id) {
-    const std::string at = Evaluate(tab, "(r => Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / "
-                                         "2))(document.getElementById('" + id + "').getBoundingClientRect())");
+    const std::string at = Evaluate(tab,
+                                    "(r => Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / "
+                                    "2))(document.getElementById('" +
+                                        id + "').getBoundingClientRect())");
     const auto comma = at.find(',');
     EXPECT_NE(comma, std::string::npos) << "no element " << id;
     if (comma == std::string::npos) return {};
@@ -154,9 +157,12 @@ TEST_F(CrashTest, APageThatAllocatesWithoutEndIsEndedByTheMemoryLimit) {
     GTEST_SKIP() << "an earlier test in this process started the engine";
   const int end_mib = static_cast<int>(kLimitMiB * WebProcessMemoryEndFactor());
   // 16 MiB more, touched, every 20 ms, up to twice where the process ends.
-  server.AddPage("/hungry", "<title>hungry</title><script>const kept = []; const grow = () => {"
-                            " if (kept.length * 16 >= " + std::to_string(2 * end_mib) + ") return;"
-                            " kept.push(new Uint8Array(16 << 20).fill(7)); setTimeout(grow, 20); }; grow();</script>");
+  server.AddPage("/hungry",
+                 "<title>hungry</title><script>const kept = []; const grow = () => {"
+                 " if (kept.length * 16 >= " +
+                     std::to_string(2 * end_mib) +
+                     ") return;"
+                     " kept.push(new Uint8Array(16 << 20).fill(7)); setTimeout(grow, 20); }; grow();</script>");
   Start();
   TWebbrowser* other = OpenAndWait(server.Url("/title?t=other"));
   TWebbrowser* hungry = Window().OpenTab(OtherSite("/hungry"), "")->Browser();
@@ -181,8 +187,9 @@ TEST_F(CrashTest, AKilledNetworkProcessFailsTheLoadsUnderWayAndTheNextLoadWorks)
   tab->Navigate(slow);
   ASSERT_TRUE(RunUntil([&] { return server.Hits("/slow") == 1; }, "the slow request"));
   for (pid_t process : network) KillProcess(process);
-  ASSERT_TRUE(RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.getElementById('retry') ? 'y' : ''") == "y"; },
-                       "the error page"));
+  ASSERT_TRUE(
+      RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.getElementById('retry') ? 'y' : ''") == "y"; },
+               "the error page"));
   EXPECT_EQ(tab->LocationURL(), slow);
   EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), slow);
 

@@ -41,9 +41,9 @@ TEST_F(DamagedHistoryTest, TheWindowSaysOnceThatTheStoreWasKeptAsideAndHistoryGo
 
   ASSERT_TRUE(Window().MessageBox());
   EXPECT_TRUE(Window().MessageBox()->get_visible());
-  EXPECT_EQ(Window().MessageBox()->property_text().get_value(),
-            "浏览历史记录文件已损坏，无法读取。已将它改名为“" + aside.filename().string() +
-                "”保留在原文件夹中，并开始记录新的浏览历史。");
+  EXPECT_EQ(Window().MessageBox()->property_text().get_value(), "浏览历史记录文件已损坏，无法读取。已将它改名为“" +
+                                                                    aside.filename().string() +
+                                                                    "”保留在原文件夹中，并开始记录新的浏览历史。");
 
   Window().OpenTabs({server.Url("/page")});
   auto store = platform::HistoryStore::Default();

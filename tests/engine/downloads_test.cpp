@@ -1,5 +1,7 @@
 // Downloads however started: a free name, progress, an honest outcome, and
 // no downloads in a loop without the user.
+#include "webbrowser/downloads.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
-#include "webbrowser/downloads.h"
 
 namespace velnor::testing {
 namespace {
@@ -39,8 +40,8 @@ constexpr const char* kLinkStyle = "style='display:block;width:400px;height:100p
 TEST_F(DownloadsTest, ALinkWithADownloadAttributeGetsAFreeNameAndProgressAsTheFirstDownload) {
   std::ofstream(folder / "report.bin") << "older";
   server.AddPage("/report.bin", std::string(300000, 'r'), "application/octet-stream");
-  server.AddPage("/page", std::string("<body style='margin:0'><a download href='/report.bin' ") + kLinkStyle +
-                              ">get</a></body>");
+  server.AddPage(
+      "/page", std::string("<body style='margin:0'><a download href='/report.bin' ") + kLinkStyle + ">get</a></body>");
   harness.Load(server.Url("/page"));
   Click(OnScreen(GTK_WIDGET(harness.Browser().View()), 60, 50));
   RunUntil([&] { return Said("下载完成"); }, "the download to finish");
@@ -80,15 +81,16 @@ TEST_F(DownloadsTest, TheOutcomeIsToldAsItWasAndOnlyOnce) {
        head + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(1024, 'c') + "\r\n", true, "下载失败"},
       // The length counts the compressed bytes, the download the bytes it saves.
       {"whole, compressed in transfer",
-       head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(packed.size()) + "\r\n\r\n" + packed,
-       false, "下载完成"},
+       head + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(packed.size()) + "\r\n\r\n" + packed, false,
+       "下载完成"},
   };
   for (const auto& c : cases) {
     fs::remove_all(folder);
     RawServer raw(c.response, c.reset);
     harness.Events().status.clear();
     harness.Browser().Navigate(raw.Url("/cut.bin"));
-    RunUntil([&] { return Said("下载失败") || Said("下载不完整") || Said("下载完成"); }, std::string("the outcome ") + c.what);
+    RunUntil([&] { return Said("下载失败") || Said("下载不完整") || Said("下载完成"); },
+             std::string("the outcome ") + c.what);
     RunUntil([&] { return !harness.Browser().Busy(); }, "the browser to be idle");
     EXPECT_TRUE(Said(c.told)) << c.what;
     // Nothing contradicts the outcome afterwards.
@@ -104,11 +106,10 @@ TEST_F(DownloadsTest, APageCannotStartASecondDownloadWithoutTheUser) {
   server.AddPage("/one.bin", "first", "application/octet-stream");
   server.AddPage("/two.bin", "second", "application/octet-stream");
   // The page starts one download, then another, on its own.
-  server.AddPage("/pushy",
-                 std::string("<body style='margin:0'><a id=one download href='/one.bin'>1</a>"
-                             "<a id=two download href='/two.bin' ") +
-                     kLinkStyle +
-                     ">2</a><script>one.click(); setTimeout(() => two.click(), 300);</script></body>");
+  server.AddPage("/pushy", std::string("<body style='margin:0'><a id=one download href='/one.bin'>1</a>"
+                                       "<a id=two download href='/two.bin' ") +
+                               kLinkStyle +
+                               ">2</a><script>one.click(); setTimeout(() => two.click(), 300);</script></body>");
   harness.Load(server.Url("/pushy"));
   RunUntil([&] { return Said("已阻止此网页下载另一个文件"); }, "the second download to be refused");
   RunUntil([&] { return fs::exists(folder / "one.bin") && fs::file_size(folder / "one.bin") == 5; }, "the first");

@@ -34,19 +34,26 @@ TEST_F(ErrorPagesTest, ATypedAddressOnARefusedPortSaysWhyAndKeepsTheAddress) {
   // reloaded page from the one before).
   ASSERT_EQ(Evaluate(tab, "document.title = 'before', document.title"), "before");
   PressKey(GDK_KEY_F5);
-  EXPECT_TRUE(RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.title") == kRefusedTitle; },
-                       "the page again"));
+  EXPECT_TRUE(
+      RunUntil([&] { return !tab->Busy() && Evaluate(tab, "document.title") == kRefusedTitle; }, "the page again"));
   EXPECT_EQ(tab->LocationURL(), typed);
 }
 
 TEST_F(ErrorPagesTest, ALinkToARefusedPortSaysWhyInItsTabOrInANewOne) {
   const std::string discard = "http://127.0.0.1:9/discard";
   const std::string irc = "http://127.0.0.1:6667/chat";
-  server.AddPage("/links", "<title>links</title><body style='margin:0'>"
-                           "<a href='" + discard + "' style='display:block;height:60px'>discard</a>"
-                           "<a href='" + irc + "' style='display:block;height:60px'>chat</a>"
-                           "<a href='" + discard + "' onclick='event.preventDefault()'"
-                           " style='display:block;height:60px'>handled by the page</a>");
+  server.AddPage("/links",
+                 "<title>links</title><body style='margin:0'>"
+                 "<a href='" +
+                     discard +
+                     "' style='display:block;height:60px'>discard</a>"
+                     "<a href='" +
+                     irc +
+                     "' style='display:block;height:60px'>chat</a>"
+                     "<a href='" +
+                     discard +
+                     "' onclick='event.preventDefault()'"
+                     " style='display:block;height:60px'>handled by the page</a>");
   Start();
   Window().OpenTabs({server.Url("/links")});
   TWebbrowser* page = BrowserOfTab(1);

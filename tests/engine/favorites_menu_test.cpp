@@ -1,9 +1,10 @@
 // The favorites menu over a real Favorites folder and real GTK menus: what
 // it lists and how, what choosing an entry gives, and the add and organize
 // commands with their dialogs.
+#include "shell/favorites_menu.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,12 +14,11 @@
 #include <fstream>
 #include <set>
 
+#include "platform/process/product.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/add_favorite_dialog.h"
 #include "shell/organize_favorites_dialog.h"
-#include "platform/shell_namespace/favorites_folder.h"
-#include "platform/process/product.h"
-#include "platform/shell_namespace/shortcut_files.h"
-#include "shell/favorites_menu.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/test_server.h"
@@ -139,13 +139,13 @@ TEST_F(FavoritesMenuTest, AFolderOfOnlyChannelShortcutsShowsEmpty) {
 TEST_F(FavoritesMenuTest, CaptionsLongerThanFourteenBytesAreCutBetweenCharacters) {
   // Bytes are counted as GB18030 counts them: two for a Chinese character.
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"abcdefghijklmn", "abcdefghijklmn"},                   // 14 bytes: whole
-      {"abcdefghijklmnO", "abcdefghijklmn..."},               // 15 bytes: 14 and "..."
-      {"一二三四五六七", "一二三四五六七"},                   // 7 characters, 14 bytes
-      {"一二三四五六七八", "一二三四五六七..."},              // 8 characters
-      {"a一二三四五六七", "a一二三四五六..."},                // the cut would split a character
-      {"ab一二三四五六", "ab一二三四五六"},                   // 14 bytes, mixed
-      {"文件夹的名字也一样长", "文件夹的名字也..."},          // a folder
+      {"abcdefghijklmn", "abcdefghijklmn"},           // 14 bytes: whole
+      {"abcdefghijklmnO", "abcdefghijklmn..."},       // 15 bytes: 14 and "..."
+      {"一二三四五六七", "一二三四五六七"},           // 7 characters, 14 bytes
+      {"一二三四五六七八", "一二三四五六七..."},      // 8 characters
+      {"a一二三四五六七", "a一二三四五六..."},        // the cut would split a character
+      {"ab一二三四五六", "ab一二三四五六"},           // 14 bytes, mixed
+      {"文件夹的名字也一样长", "文件夹的名字也..."},  // a folder
   };
   std::vector<std::string> expected;
   for (const auto& [name, caption] : cases) {

@@ -6,11 +6,10 @@
 // fails and says why. It must run in a process of its own (as ctest runs
 // each test), because the history store opens once per process.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/browser_settings.h"
-#include "shell/add_favorite_dialog.h"
-#include "shell/favorites_files.h"
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/history_store.h"
 #include "platform/profile/paths.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/shell_namespace/favorites_folder.h"
+#include "shell/add_favorite_dialog.h"
+#include "shell/favorites_files.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/temp_home.h"
@@ -119,8 +118,9 @@ TEST_F(FullDiskTest, EverySaveThatFailsSaysSoInChineseAndLeavesWhatWasSavedWhole
   ASSERT_TRUE(history->RecordVisit("http://before.example/", "before", std::chrono::system_clock::now()));
   std::ofstream(DownloadFolder() / "older.bin", std::ios::binary) << "older download";
   server.AddPage("/file.bin", std::string(300000, 'x'), "application/x-velnor-test");
-  server.AddPage("/get", "<title>get</title><body style='margin:0'>"
-                         "<a href='/file.bin' style='display:block;width:300px;height:60px'>get</a>");
+  server.AddPage("/get",
+                 "<title>get</title><body style='margin:0'>"
+                 "<a href='/file.bin' style='display:block;width:300px;height:60px'>get</a>");
   Start();
   const fs::path hive = paths::ConfigDir() / "user.reg";
   const std::string hive_before = Bytes(hive);

@@ -1,6 +1,8 @@
 // Without a graphics processor the browser paints without GL (see
 // platform/process/graphics.h): pages must still reach the screen, and programs the
 // browser starts must not inherit what it chose for itself.
+#include "platform/process/graphics.h"
+
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/process/graphics.h"
 #include "tests/fixtures/main_loop.h"
 #include "tests/fixtures/main_window_fixture.h"
 

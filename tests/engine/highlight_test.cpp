@@ -1,9 +1,10 @@
 // The highlight box marks the text in the current page.
+#include "webbrowser/highlight.h"
+
 #include <chrono>
 
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
-#include "webbrowser/highlight.h"
 
 namespace velnor::testing {
 namespace {
@@ -27,9 +28,8 @@ class HighlightTest : public MainWindowTest {
     return marks;
   }
   std::string Marked(TWebbrowser* browser) {
-    return Evaluate(browser,
-                    "Array.from(document.querySelectorAll('span')).filter(s => s.getAttribute('style') === '" +
-                        std::string(kMarkStyle) + "').map(s => s.textContent).join('|')");
+    return Evaluate(browser, "Array.from(document.querySelectorAll('span')).filter(s => s.getAttribute('style') === '" +
+                                 std::string(kMarkStyle) + "').map(s => s.textContent).join('|')");
   }
 };
 
@@ -72,8 +72,9 @@ TEST_F(HighlightTest, AnOccurrenceDoesNotRunAcrossBlocks) {
 }
 
 TEST_F(HighlightTest, TheTextIsDataNeverMarkupOrScript) {
-  TWebbrowser* page = Load("<p>&lt;/span&gt;&lt;script&gt;alert(1)&lt;/script&gt; shown as text</p>"
-                           "<script>window.ran = 0; window.alert = () => { window.ran++; };</script>");
+  TWebbrowser* page = Load(
+      "<p>&lt;/span&gt;&lt;script&gt;alert(1)&lt;/script&gt; shown as text</p>"
+      "<script>window.ran = 0; window.alert = () => { window.ran++; };</script>");
   const std::string text = "</span><script>alert(1)</script>";
   EXPECT_EQ(Mark(page, text), 1);
   EXPECT_EQ(Marked(page), text);
@@ -100,8 +101,13 @@ TEST_F(HighlightTest, AbsentTextChangesNothingAndTheViewEndsOnTheLastMatch) {
   EXPECT_EQ(Mark(page, "absent"), 0);
   EXPECT_EQ(Evaluate(page, "String(window.scrollY)"), "0");
   EXPECT_EQ(Mark(page, "match"), 2);
-  RunUntil([&] { return Evaluate(page, "String(Math.abs(document.querySelector('#last span').getBoundingClientRect().top) < 2)") == "true"; },
-           "the view on the last match");
+  RunUntil(
+      [&] {
+        return Evaluate(page,
+                        "String(Math.abs(document.querySelector('#last span').getBoundingClientRect().top) < 2)") ==
+               "true";
+      },
+      "the view on the last match");
 }
 
 TEST_F(HighlightTest, TheBoxMarksAsYouTypeAndOnEnterAndTakesAtMost300Characters) {

@@ -1,10 +1,11 @@
 // The history menu over the real History folder and GTK menus: periods,
 // sites and visits, their hints, and the rebuild after a chosen visit.
+#include "shell/history_menu.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/profile/history_store.h"
-#include "shell/history_menu.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/main_loop.h"
 

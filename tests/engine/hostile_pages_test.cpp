@@ -13,8 +13,10 @@ namespace {
 
 // A page whose whole top is one button running `on_click`.
 std::string PageWithButton(const std::string& title, const std::string& on_click, const std::string& script = "") {
-  return "<title>" + title + "</title><body style='margin:0'><button id=b style='display:block;width:300px;"
-         "height:80px' onclick=\"" + on_click + "\">go</button><script>" + script + "</script>";
+  return "<title>" + title +
+         "</title><body style='margin:0'><button id=b style='display:block;width:300px;"
+         "height:80px' onclick=\"" +
+         on_click + "\">go</button><script>" + script + "</script>";
 }
 
 class HostilePagesTest : public MainWindowTest {
@@ -119,9 +121,10 @@ TEST_F(HostilePagesTest, AHugeTitleLeavesCaptionsWindowTitleAndHistoryBounded) {
 
 TEST_F(HostilePagesTest, TitlesAndLinksWithMarkupBreaksAndDirectionOverridesShowAsOnePlainLine) {
   // The link's raw address goes to the status bar when the mouse is on it.
-  server.AddPage("/tricky", "<body style='margin:0'><a id=l href='x&#10;y&#x202E;gpj.exe' "
-                            "style='display:block;width:300px;height:100px'>link</a><script>"
-                            "document.title = '<b>粗</b>\\n第二行\\u202Eevil\\u2066x\\u2069';</script>");
+  server.AddPage("/tricky",
+                 "<body style='margin:0'><a id=l href='x&#10;y&#x202E;gpj.exe' "
+                 "style='display:block;width:300px;height:100px'>link</a><script>"
+                 "document.title = '<b>粗</b>\\n第二行\\u202Eevil\\u2066x\\u2069';</script>");
   const std::string plain = "<b>粗</b> 第二行evilx";
   Start();
   OpenBystander();
@@ -137,14 +140,16 @@ TEST_F(HostilePagesTest, TitlesAndLinksWithMarkupBreaksAndDirectionOverridesShow
         return !found.empty() && found.front().title == plain;
       },
       "the visit with its title as one plain line"));
-  HoverUntil(OnScreen(GTK_WIDGET(tricky->View()), 50, 50), OnScreen(GTK_WIDGET(tricky->View()), 50, 250),
-             [&] { return Window().StatusBar1.PanelText() == "x ygpj.exe"; }, "the link's address as one line");
+  HoverUntil(
+      OnScreen(GTK_WIDGET(tricky->View()), 50, 50), OnScreen(GTK_WIDGET(tricky->View()), 50, 250),
+      [&] { return Window().StatusBar1.PanelText() == "x ygpj.exe"; }, "the link's address as one line");
   ExpectBystanderUntouchedAndBrowserAnswers();
 }
 
 TEST_F(HostilePagesTest, AlertsInALoopCanBeBlockedAndNeverTrapTheUser) {
-  server.AddPage("/alerts", "<title>alerts</title><script>"
-                            "setTimeout(() => { for (let i = 0; i < 1000; ++i) alert(i); window.done = 1; }, 0)</script>");
+  server.AddPage("/alerts",
+                 "<title>alerts</title><script>"
+                 "setTimeout(() => { for (let i = 0; i < 1000; ++i) alert(i); window.done = 1; }, 0)</script>");
   Start();
   OpenBystander();
   TWebbrowser* alerts = Window().OpenTab(server.Url("/alerts"), "")->Browser();
@@ -169,10 +174,12 @@ TEST_F(HostilePagesTest, AlertsInALoopCanBeBlockedAndNeverTrapTheUser) {
 }
 
 TEST_F(HostilePagesTest, OtherProgramsAddressesInALoopStartAtMostOneProgramPerClick) {
-  server.AddPage("/schemes",
-                 PageWithButton("schemes", "loop()",
-                                "let tries = 0; function loop() { ++tries; for (let i = 0; i < 20; ++i) location.href = ['mailto:a@b.c', "
-                                "'tel:+861', 'magnet:?xt=urn:x', 'irc://h/c'][i % 4]; }"));
+  server.AddPage(
+      "/schemes",
+      PageWithButton(
+          "schemes", "loop()",
+          "let tries = 0; function loop() { ++tries; for (let i = 0; i < 20; ++i) location.href = ['mailto:a@b.c', "
+          "'tel:+861', 'magnet:?xt=urn:x', 'irc://h/c'][i % 4]; }"));
   Start();
   OpenBystander();
   TWebbrowser* page = OpenHostile("/schemes");
@@ -196,8 +203,9 @@ TEST_F(HostilePagesTest, MessagesImitatingTheBrowsersOwnPageScriptsAreIgnored) {
   // The names of the browser's channel to its page observer, and a few a
   // page might try.
   server.AddPage("/imitator", std::string("<title>imitator</title><script>const fake = () => {"
-                                          " for (const name of ['") + page_channel::kPageReport + "', '" +
-                                  page_channel::kWorld + "', 'velnorPage', 'page', 'over']) {"
+                                          " for (const name of ['") +
+                                  page_channel::kPageReport + "', '" + page_channel::kWorld +
+                                  "', 'velnorPage', 'page', 'over']) {"
                                   " try { window.webkit.messageHandlers[name].postMessage({kind: 'over', top: true,"
                                   " tag: 'A', href: 'http://evil/', link: 'http://evil/'}); } catch (e) {} } };"
                                   " setInterval(fake, 10);</script>");

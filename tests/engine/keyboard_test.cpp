@@ -29,10 +29,12 @@ TEST_F(KeyboardTest, TabKeysMoveCloseReopenAndOpenTabs) {
     int count_after;
   };
   const Step steps[] = {
-      {GDK_KEY_Page_Up, kCtrl, 1, 3},       {GDK_KEY_Tab, kCtrl, 2, 3},      {GDK_KEY_Tab, kCtrl, 0, 3},
-      {GDK_KEY_ISO_Left_Tab, kCtrl | kShift, 2, 3},                           {GDK_KEY_1, kAlt, 0, 3},
-      {GDK_KEY_9, kAlt, 2, 3},              {GDK_KEY_2, kAlt, 1, 3},          {GDK_KEY_8, kAlt, 1, 3},
-      {GDK_KEY_Page_Down, kCtrl, 2, 3},     {GDK_KEY_w, kCtrl, 1, 2},         {GDK_KEY_T, kCtrl | kShift, 2, 3},
+      {GDK_KEY_Page_Up, kCtrl, 1, 3},    {GDK_KEY_Tab, kCtrl, 2, 3},
+      {GDK_KEY_Tab, kCtrl, 0, 3},        {GDK_KEY_ISO_Left_Tab, kCtrl | kShift, 2, 3},
+      {GDK_KEY_1, kAlt, 0, 3},           {GDK_KEY_9, kAlt, 2, 3},
+      {GDK_KEY_2, kAlt, 1, 3},           {GDK_KEY_8, kAlt, 1, 3},
+      {GDK_KEY_Page_Down, kCtrl, 2, 3},  {GDK_KEY_w, kCtrl, 1, 2},
+      {GDK_KEY_T, kCtrl | kShift, 2, 3},
   };
   // A key typed while a page has the focus reaches the window once the page
   // has said it does not want it: waited for.
@@ -51,7 +53,8 @@ TEST_F(KeyboardTest, TabKeysMoveCloseReopenAndOpenTabs) {
   // Ctrl+W on the first tab keeps it, blank.
   press(GDK_KEY_1, kAlt, 0, 3);
   PressKey(GDK_KEY_w, kCtrl);
-  EXPECT_TRUE(RunUntil([&] { return BrowserOfTab(0)->DisplayAddress() == "about:blank"; }, "the first tab to go blank"));
+  EXPECT_TRUE(
+      RunUntil([&] { return BrowserOfTab(0)->DisplayAddress() == "about:blank"; }, "the first tab to go blank"));
   EXPECT_EQ(Window().Tabs().Count(), 3);
 
   // A new tab shows the home page, with the address box ready for typing.
@@ -97,7 +100,8 @@ TEST_F(KeyboardTest, APageThatUsesAKeyKeepsItAndTheWindowTakesTheOthers) {
   TWebbrowser* page = BrowserOfTab(1);
   WaitIdle(page, "the page with keys");
   Click(OnScreen(GTK_WIDGET(page->View()), 20, 16));  // into the field
-  ASSERT_TRUE(RunUntil([&] { return Evaluate(page, "document.activeElement.id") == "box"; }, "the field to have focus"));
+  ASSERT_TRUE(
+      RunUntil([&] { return Evaluate(page, "document.activeElement.id") == "box"; }, "the field to have focus"));
   PressKey(GDK_KEY_l, kCtrl);
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "window.seen.join()") == "l"; }, "the page to get Ctrl+L"));
   EXPECT_FALSE(Window().CmbURL.get_entry()->is_focus()) << "the page used the key; the window must not";

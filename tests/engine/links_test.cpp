@@ -11,8 +11,8 @@
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
-#include "webbrowser/windows/context_menu.h"
 #include "webbrowser/downloads_window.h"
+#include "webbrowser/windows/context_menu.h"
 
 namespace velnor::testing {
 namespace {
@@ -40,8 +40,7 @@ TEST(ContextMenuTest, TheEnginesItemsReadInChineseAndOpeningInANewWindowOpensATa
                                          : webkit_context_menu_item_new_from_stock_action(action));
   webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   std::vector<std::string> opened;
-  MakeChineseContextMenu(menu, "http://x.example/linked", "",
-                         [&](const std::string& uri) { opened.push_back(uri); });
+  MakeChineseContextMenu(menu, "http://x.example/linked", "", [&](const std::string& uri) { opened.push_back(uri); });
   std::vector<std::string> labels;
   WebKitContextMenuItem* new_tab = nullptr;
   for (GList* at = webkit_context_menu_get_items(menu); at; at = at->next) {
@@ -50,8 +49,8 @@ TEST(ContextMenuTest, TheEnginesItemsReadInChineseAndOpeningInANewWindowOpensATa
     if (labels.back() == "在新标签页中打开链接") new_tab = item;
   }
   // The developer item is gone, and no separator is left at either end.
-  EXPECT_EQ(labels, (std::vector<std::string>{"打开链接", "在新标签页中打开链接", "复制链接地址", "图片另存为...",
-                                              "-", "后退", "刷新"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"打开链接", "在新标签页中打开链接", "复制链接地址", "图片另存为...", "-",
+                                              "后退", "刷新"}));
   ASSERT_NE(new_tab, nullptr);
   g_action_activate(webkit_context_menu_item_get_gaction(new_tab), nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"http://x.example/linked"});
@@ -59,10 +58,11 @@ TEST(ContextMenuTest, TheEnginesItemsReadInChineseAndOpeningInANewWindowOpensATa
 }
 
 TEST_F(LinksTest, AMiddleClickOrCtrlClickOpensTheLinkInATabBehindAndShiftBringsItToTheFront) {
-  server.AddPage("/links", "<title>links</title><body style='margin:0'>"
-                           "<a href='/title?t=one' style='display:block;width:300px;height:60px'>one</a>"
-                           "<a href='/title?t=two' style='display:block;width:300px;height:60px'>two</a>"
-                           "<a href='/title?t=three' style='display:block;width:300px;height:60px'>three</a>");
+  server.AddPage("/links",
+                 "<title>links</title><body style='margin:0'>"
+                 "<a href='/title?t=one' style='display:block;width:300px;height:60px'>one</a>"
+                 "<a href='/title?t=two' style='display:block;width:300px;height:60px'>two</a>"
+                 "<a href='/title?t=three' style='display:block;width:300px;height:60px'>three</a>");
   Start();
   Window().OpenTabs({server.Url("/links"), server.Url("/title?t=last")});
   ClickTab(1);
@@ -123,8 +123,9 @@ std::vector<std::string> LabelsOf(GtkMenu* menu, const std::string& wanted, GtkW
 }
 
 TEST_F(LinksTest, ChoosingOpenInANewTabFromALinksContextMenuOpensItInATabBehind) {
-  server.AddPage("/links", "<title>links</title><body style='margin:0'>"
-                           "<a href='/title?t=linked' style='display:block;width:300px;height:60px'>linked</a>");
+  server.AddPage("/links",
+                 "<title>links</title><body style='margin:0'>"
+                 "<a href='/title?t=linked' style='display:block;width:300px;height:60px'>linked</a>");
   Start();
   Window().OpenTabs({server.Url("/links")});
   TWebbrowser* page = BrowserOfTab(1);
@@ -150,8 +151,9 @@ TEST_F(LinksTest, ChoosingOpenInANewTabFromALinksContextMenuOpensItInATabBehind)
 
 TEST_F(LinksTest, TheDownloadsWindowListsADownloadWithItsNameSizeAndButtons) {
   server.AddPage("/file.bin", std::string(200000, 'x'), "application/x-velnor-test");
-  server.AddPage("/get", "<title>get</title><body style='margin:0'>"
-                         "<a href='/file.bin' style='display:block;width:300px;height:60px'>get</a>");
+  server.AddPage("/get",
+                 "<title>get</title><body style='margin:0'>"
+                 "<a href='/file.bin' style='display:block;width:300px;height:60px'>get</a>");
   Start();
   Window().OpenTabs({server.Url("/get")});
   TWebbrowser* page = BrowserOfTab(1);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "platform/process/application.h"
-#include "platform/registry/browser_settings.h"
 #include "platform/process/product.h"
-#include "platform/registry/registry.h"
 #include "platform/process/window_animation.h"
+#include "platform/registry/browser_settings.h"
+#include "platform/registry/registry.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"

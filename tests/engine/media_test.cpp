@@ -44,10 +44,13 @@ std::string PlayerPage(const std::string& address) {
          "video.addEventListener('ended', () => {"
          "  listen();"
          "  clearInterval(listening);"
-         "  document.title = 'ended ' + video.videoWidth + 'x' + video.videoHeight + (loudest > 0.1 ? ' sound' : ' silence');"
+         "  document.title = 'ended ' + video.videoWidth + 'x' + video.videoHeight + (loudest > 0.1 ? ' sound' : ' "
+         "silence');"
          "});"
          "video.addEventListener('error', () => { document.title = 'error ' + (video.error && video.error.code); });"
-         "video.src = '" + address + "';"
+         "video.src = '" +
+         address +
+         "';"
          "document.addEventListener('click', () => {"
          "  context.resume();"
          "  video.play().catch(e => { document.title = 'refused ' + e.name; });"

@@ -5,10 +5,10 @@
 
 #include <limits>
 
-#include "shell/add_favorite_dialog.h"
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/profile/history_store.h"
+#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
+#include "shell/add_favorite_dialog.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/main_window_fixture.h"
 

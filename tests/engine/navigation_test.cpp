@@ -155,8 +155,8 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheCurrentPageAndTheirTags) {
   RunUntil([&] { return Window().BtnForward.Tag == 1; }, "forward to be impossible again");
   Click(Window().BtnForward);
   Click(Window().btnBack);
-  EXPECT_TRUE(RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); },
-                       "back once more"));
+  EXPECT_TRUE(
+      RunUntil([&] { return first->LocationURL() == server.Url("/title?t=p1") && !first->Busy(); }, "back once more"));
 }
 
 TEST_F(MainWindowTest, TheStopButtonIgnoresClicksAfterADownloadUntilRefresh) {
@@ -206,7 +206,8 @@ TEST_F(MainWindowTest, EscapeInTheBoxOrThePageAndTheStopButtonStopAPageWhoseServ
   const struct {
     Way way;
     const char* name;
-  } ways[] = {{Way::kEscapeInTheBox, "escape-in-box"}, {Way::kEscapeInThePage, "escape-in-page"},
+  } ways[] = {{Way::kEscapeInTheBox, "escape-in-box"},
+              {Way::kEscapeInThePage, "escape-in-page"},
               {Way::kStopButton, "stop-button"}};
   Start();
   // The first tab holds a page: each typed address opens a tab of its own.

@@ -97,15 +97,17 @@ TEST_F(PageRequestsTest, PermissionsAreAskedInChineseRememberedForTheSiteAndDeni
   Click(bar.OkButton());
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "String(window.notify)") == "granted"; }, "the permission"));
 
-  Evaluate(page, "navigator.geolocation.getCurrentPosition(() => { window.where = 'given'; },"
-                 " e => { window.where = 'denied ' + e.code; }), 'asked'");
+  Evaluate(page,
+           "navigator.geolocation.getCurrentPosition(() => { window.where = 'given'; },"
+           " e => { window.where = 'denied ' + e.code; }), 'asked'");
   ASSERT_TRUE(WaitForQuestion(page, "位置"));
   EXPECT_NE(bar.Message().get_text().find("使用您的位置信息"), std::string::npos);
   Click(bar.CancelButton());
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "String(window.where)") == "denied 1"; }, "the refusal"));
   // Asked again, the site gets the same answer without a question.
-  Evaluate(page, "window.where = ''; navigator.geolocation.getCurrentPosition(() => { window.where = 'given'; },"
-                 " e => { window.where = 'denied ' + e.code; }), 'asked'");
+  Evaluate(page,
+           "window.where = ''; navigator.geolocation.getCurrentPosition(() => { window.where = 'given'; },"
+           " e => { window.where = 'denied ' + e.code; }), 'asked'");
   EXPECT_TRUE(RunUntil([&] { return Evaluate(page, "String(window.where)") == "denied 1"; }, "the remembered refusal"));
   EXPECT_FALSE(bar.Asking());
 
@@ -143,7 +145,8 @@ TEST_F(PageRequestsTest, PressingEscapeAnswersEachQuestionTheSafeWayWhereverTheF
     }
   };
   const std::string geolocation =
-      "new Promise(done => navigator.geolocation.getCurrentPosition(() => done('given'), e => done('denied ' + e.code)))";
+      "new Promise(done => navigator.geolocation.getCurrentPosition(() => done('given'), e => done('denied ' + "
+      "e.code)))";
   struct Case {
     const char* what;
     std::string ask;  // an expression whose value (or promised value) is the answer
@@ -200,8 +203,9 @@ TEST_F(PageRequestsTest, PressingEscapeAnswersEachQuestionTheSafeWayWhereverTheF
 
 TEST_F(PageRequestsTest, EscapeOnAQuestionDuringALoadAnswersItAndTheLoadGoesOn) {
   // The frame is still loading while the page asks.
-  server.AddPage("/loading", "<title>loading</title><body style='margin:0'><iframe src='/slow?ms=2500&t=late'>"
-                             "</iframe><script>window.answer = confirm('继续吗');</script>");
+  server.AddPage("/loading",
+                 "<title>loading</title><body style='margin:0'><iframe src='/slow?ms=2500&t=late'>"
+                 "</iframe><script>window.answer = confirm('继续吗');</script>");
   Start();
   Window().OpenTabs({server.Url("/loading")});
   TWebbrowser* page = BrowserOfTab(1);
@@ -251,7 +255,8 @@ TEST_F(PageRequestsTest, OtherProgramsLinksOpenOncePerClickAndNeverByThemselves)
   // Without a click nothing opens, however often the page tries.
   Evaluate(page, "loop(), 'tried'");
   Evaluate(page, "setTimeout(loop, 10), 'tried'");
-  EXPECT_TRUE(RunUntil([&] { return page->LocationURL() == server.Url("/mail") && !page->Busy(); }, "the page to stay"));
+  EXPECT_TRUE(
+      RunUntil([&] { return page->LocationURL() == server.Url("/mail") && !page->Busy(); }, "the page to stay"));
   Evaluate(page, "1");  // a round trip to the page after its attempts
   EXPECT_EQ(opened.size(), 1u);
 }

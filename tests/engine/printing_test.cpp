@@ -32,8 +32,9 @@ std::string ButtonLabel(GtkWindow* dialog, int response) {
 }
 
 TEST_F(PrintingTest, APagePrintingInALoopNeverTrapsTheWindow) {
-  server.AddPage("/print-loop", "<title>prints</title><p>prints</p><script>window.calls = 0;"
-                                " setInterval(() => { ++window.calls; print(); }, 50)</script>");
+  server.AddPage("/print-loop",
+                 "<title>prints</title><p>prints</p><script>window.calls = 0;"
+                 " setInterval(() => { ++window.calls; print(); }, 50)</script>");
   Start();
   Window().OpenTabs({server.Url("/title?t=other"), server.Url("/print-loop")});
   TWebbrowser* page = BrowserOfTab(2);

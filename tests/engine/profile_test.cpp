@@ -1,11 +1,10 @@
 // The program started with a profile it must not use: it says why in
 // Chinese on standard error, ends with a failure status and writes nothing
 // there. Giving folders to other users needs root; so do these tests.
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -91,10 +90,11 @@ TEST(Profile, WithoutAHomeVariableTheUsersOwnHomeIsUsedOrNothingAtAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramRun program({}, Environment{{"HOME", c.home},
-                                       {"XDG_CONFIG_HOME", std::nullopt},
-                                       {"XDG_DATA_HOME", std::nullopt},
-                                       {"XDG_CACHE_HOME", std::nullopt}},
+    ProgramRun program({},
+                       Environment{{"HOME", c.home},
+                                   {"XDG_CONFIG_HOME", std::nullopt},
+                                   {"XDG_DATA_HOME", std::nullopt},
+                                   {"XDG_CACHE_HOME", std::nullopt}},
                        c.user);
     ExpectRefused(program, c.said);
   }

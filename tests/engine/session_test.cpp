@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "main/session_keeper.h"
-#include "platform/registry/browser_settings.h"
 #include "platform/profile/paths.h"
+#include "platform/registry/browser_settings.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
@@ -86,14 +86,20 @@ TEST_F(SessionTest, ClickingRestoreOnTheOfferReopensTheTabsInOrderAndTheRunKeeps
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), a);
   EXPECT_EQ(BrowserOfTab(2)->LocationURL(), b);
   EXPECT_EQ(BrowserOfTab(3)->LocationURL(), c);
-  RunUntil([&] { return Addresses(folder) == std::vector<std::string>{"about:blank", a, b, c}; },
-           "the reopened tabs to be kept");
+  RunUntil(
+      [&] {
+        return Addresses(folder) == std::vector<std::string>{"about:blank", a, b, c};
+      },
+      "the reopened tabs to be kept");
   EXPECT_EQ(ReadSessionFile(SessionFile(folder))->tabs.front, 2);
 
   // Closing a tab is kept too, and a normal end says so.
   Window().CloseTab(*Window().SheetOfTab(3));
-  RunUntil([&] { return Addresses(folder) == std::vector<std::string>{"about:blank", a, b}; },
-           "the closed tab to leave the kept tabs");
+  RunUntil(
+      [&] {
+        return Addresses(folder) == std::vector<std::string>{"about:blank", a, b};
+      },
+      "the closed tab to leave the kept tabs");
   kept->End();
   Close();
   const auto ended = ReadSessionFile(SessionFile(folder));

@@ -55,7 +55,9 @@ TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) 
   EXPECT_EQ(second.WaitForExit(std::chrono::seconds(20)), 0) << second.Errors();
   // The address is a tab of the first browser, after the one in front, and in front itself.
   EXPECT_TRUE(RunUntil(
-      [&] { return KeptTabs() == SessionTabs{{"about:blank", handed}, 1} && server.Hits("/title") == 1; },
+      [&] {
+        return KeptTabs() == SessionTabs{{"about:blank", handed}, 1} && server.Hits("/title") == 1;
+      },
       "the handed-over address to open in the first browser"));
 
   // Started with nothing, a later start only brings the window up.
@@ -100,8 +102,11 @@ TEST(SingleInstanceTest, WithoutABusAddressASecondStartOnTheSameDisplayNeverRuns
   GCharPtr launcher(g_find_program_in_path("dbus-launch"));
   if (launcher) {
     EXPECT_EQ(status, 0) << second.Errors();
-    EXPECT_TRUE(RunUntil([&] { return KeptTabs() == SessionTabs{{"about:blank", handed}, 1}; },
-                         "the handed-over address to open in the first browser"));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          return KeptTabs() == SessionTabs{{"about:blank", handed}, 1};
+        },
+        "the handed-over address to open in the first browser"));
   } else {
     ExpectRefused(second, status, server);
   }

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "webbrowser/browser_control.h"
 #include "webbrowser/windows/browser_windows.h"
 #include "webbrowser/windows/find_dialog.h"
 #include "webbrowser/windows/options_dialog.h"
 #include "webbrowser/windows/source_window.h"
-#include "webbrowser/browser_control.h"
 
 namespace velnor::testing::stress {
 
@@ -87,10 +87,10 @@ struct WeightedOp {
 };
 
 constexpr WeightedOp kOps[] = {
-    {Op::kAddress, 14}, {Op::kNewTab, 6},    {Op::kCloseTab, 9}, {Op::kSwitchTab, 12}, {Op::kBack, 7},
-    {Op::kForward, 5},  {Op::kStop, 5},      {Op::kRefresh, 6},  {Op::kHighlight, 4},  {Op::kFavorite, 4},
-    {Op::kHistory, 3},  {Op::kFind, 3},      {Op::kSource, 3},   {Op::kOptions, 2},    {Op::kCloseWindow, 6},
-    {Op::kClickPage, 8},
+    {Op::kAddress, 14},  {Op::kNewTab, 6},   {Op::kCloseTab, 9},    {Op::kSwitchTab, 12},
+    {Op::kBack, 7},      {Op::kForward, 5},  {Op::kStop, 5},        {Op::kRefresh, 6},
+    {Op::kHighlight, 4}, {Op::kFavorite, 4}, {Op::kHistory, 3},     {Op::kFind, 3},
+    {Op::kSource, 3},    {Op::kOptions, 2},  {Op::kCloseWindow, 6}, {Op::kClickPage, 8},
 };
 
 inline Op OpFor(std::uint64_t draw) {
@@ -118,9 +118,10 @@ inline std::vector<Gtk::Window*> OwnWindows(BrowserControl& browser) {
 inline void CollectViews(GtkWidget* widget, std::vector<GtkWidget*>& views) {
   if (WEBKIT_IS_WEB_VIEW(widget)) views.push_back(widget);
   if (GTK_IS_CONTAINER(widget))
-    gtk_container_forall(GTK_CONTAINER(widget),
-                         [](GtkWidget* child, gpointer out) { CollectViews(child, *static_cast<std::vector<GtkWidget*>*>(out)); },
-                         &views);
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer out) { CollectViews(child, *static_cast<std::vector<GtkWidget*>*>(out)); },
+        &views);
 }
 
 }  // namespace velnor::testing::stress

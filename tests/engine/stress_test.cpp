@@ -75,7 +75,8 @@ class StressTest : public MainWindowTest {
     // Most answers come at once, many a little late, some late enough for
     // the user to do several things meanwhile.
     server.SetDelayRule([seed = seed_](const std::string& path_and_query, int hit) -> unsigned {
-      const std::uint64_t h = Mix(seed ^ std::hash<std::string>{}(path_and_query) ^ Mix(static_cast<std::uint64_t>(hit)));
+      const std::uint64_t h =
+          Mix(seed ^ std::hash<std::string>{}(path_and_query) ^ Mix(static_cast<std::uint64_t>(hit)));
       const unsigned bucket = static_cast<unsigned>(h % 100);
       if (bucket < 45) return 0;
       if (bucket < 85) return 20 + static_cast<unsigned>((h / 100) % 160);
@@ -96,11 +97,21 @@ class StressTest : public MainWindowTest {
   std::string AddressFor(std::uint64_t draw, int n) {
     const std::string number = std::to_string(n);
     switch (draw % 20) {
-      case 0: case 1: case 2: case 3: case 4: case 5: case 6:
-        return server.Url("/title?t=page" + number);
-      case 7: case 8: case 9: return server.Url("/stress/retitle?n=" + number);
-      case 10: case 11: case 12: return server.Url("/stress/opener?n=" + number);
-      case 13: case 14: return server.Url("/stress/closer?n=" + number);
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6: return server.Url("/title?t=page" + number);
+      case 7:
+      case 8:
+      case 9: return server.Url("/stress/retitle?n=" + number);
+      case 10:
+      case 11:
+      case 12: return server.Url("/stress/opener?n=" + number);
+      case 13:
+      case 14: return server.Url("/stress/closer?n=" + number);
       case 15: return "http://127.0.0.1:" + std::to_string(refused_port_) + "/refused" + number;
       case 16: return server.Url("/status?code=500&t=broken" + number);
       case 17: return server.Url("/nowhere" + number);  // 404
@@ -156,8 +167,8 @@ class StressTest : public MainWindowTest {
 
   void Log(int number, const std::string& what) {
     std::ostringstream line;
-    line << "#" << number << " [" << Window().Tabs().Count() << " tabs, front " << Window().Tabs().ActiveIndex()
-         << "] " << what;
+    line << "#" << number << " [" << Window().Tabs().Count() << " tabs, front " << Window().Tabs().ActiveIndex() << "] "
+         << what;
     // Kept for a failure's message only: a run's output stays short enough
     // for the failure to be read in a test log. A crash replays by its seed.
     recent_.push_back(line.str());
@@ -488,7 +499,12 @@ class StressTest : public MainWindowTest {
     TfrmMyBrowser& window = Window();
     // Alive and answering.
     bool answered = false;
-    g_idle_add([](gpointer flag) -> gboolean { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &answered);
+    g_idle_add(
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &answered);
     ASSERT_TRUE(RunUntil([&] { return answered; }, "the main loop to answer", std::chrono::seconds(10))) << Replay();
     ASSERT_EQ(frmMyBrowser, &window) << Replay();
     EXPECT_TRUE(window.get_visible() && window.get_mapped()) << Replay();
@@ -525,13 +541,16 @@ class StressTest : public MainWindowTest {
   // The watchdog: a run that makes no progress says where it stands and
   // ends the nested waits, instead of hanging until the test times out.
   void ArmWatchdog() {
-    watchdog_ = g_timeout_add_seconds(static_cast<guint>(kWatchdogLimit.count()), [](gpointer data) -> gboolean {
+    watchdog_ = g_timeout_add_seconds(
+        static_cast<guint>(kWatchdogLimit.count()),
+        [](gpointer data) -> gboolean {
           auto* self = static_cast<StressTest*>(data);
           self->watchdog_ = 0;
           ADD_FAILURE() << "no progress; tabs:" << TabsNow(self->Window()) << self->Replay();
           Application::Instance().Terminate();
           return G_SOURCE_REMOVE;
-        }, this);
+        },
+        this);
   }
 
   std::uint64_t seed_ = SeedOfThisRun();

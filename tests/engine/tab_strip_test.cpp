@@ -129,8 +129,8 @@ TEST_F(TabStripTest, DraggingATabMovesItAndTheKeptSessionAndAltNumbersFollow) {
   Window().KeepSession(folder, BeginSession(folder, false));
   TWebbrowser* one = BrowserOfTab(1);
   const Gdk::Rectangle last = Window().TabRect(3);
-  Drag(OnCaption(1), OnScreen(Window().PageControl, last.get_x() + last.get_width() - 4,
-                               last.get_y() + last.get_height() / 2));
+  Drag(OnCaption(1),
+       OnScreen(Window().PageControl, last.get_x() + last.get_width() - 4, last.get_y() + last.get_height() / 2));
   EXPECT_TRUE(RunUntil([&] { return BrowserOfTab(3) == one; }, "the dragged tab to land last"));
   EXPECT_EQ(Captions(), (std::vector<std::string>{TabCaption(0), "two   ", "three   ", "one   "}));
   EXPECT_EQ(Window().PageControl.page_num(*Window().SheetOfTab(3)), 3);  // the notebook shows the new order
@@ -152,8 +152,7 @@ std::string ShownTooltip() {
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item; item = item->next) {
     GtkWindow* window = GTK_WINDOW(item->data);
-    if (!gtk_widget_get_visible(GTK_WIDGET(window)) ||
-        gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
+    if (!gtk_widget_get_visible(GTK_WIDGET(window)) || gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
       continue;
     std::vector<GtkWidget*> todo = {GTK_WIDGET(window)};
     while (!todo.empty()) {
@@ -178,8 +177,8 @@ TEST_F(TabStripTest, HoveringATabShowsItsWholeTitle) {
   RunUntil([&] { return TabCaption(1) == "a title muc   "; }, "the cut caption");
   Settle();
   MovePointer(OnCaption(1));
-  EXPECT_TRUE(RunUntil([&] { return ShownTooltip() == "a title much longer than its tab"; },
-                       "the whole title as a tooltip"));
+  EXPECT_TRUE(
+      RunUntil([&] { return ShownTooltip() == "a title much longer than its tab"; }, "the whole title as a tooltip"));
   AtkObject* label = gtk_widget_get_accessible(GTK_WIDGET(Window().SheetOfTab(1)->Label()->gobj()));
   EXPECT_STREQ(atk_object_get_description(label), "a title much longer than its tab");
 }

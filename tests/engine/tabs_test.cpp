@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "main/browser_text.h"
-#include "platform/registry/browser_settings.h"
 #include "platform/process/product.h"
+#include "platform/registry/browser_settings.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "webbrowser/web_context.h"
 
@@ -173,9 +173,12 @@ TEST_F(MainWindowTest, AddressesOpenedTogetherLoadSideBySideInOrderWithTheLastIn
   EXPECT_EQ(Window().FActiveBrowser.get(), BrowserOfTab(3));
 
   // The later tabs complete while the first one still waits for its answer.
-  RunUntil([&] { return TabCaption(2) == TabCaptionFromTitle("two") && TabCaption(3) == TabCaptionFromTitle("three") &&
-                        !BrowserOfTab(2)->Busy() && !BrowserOfTab(3)->Busy(); },
-           "the second and third tabs to complete");
+  RunUntil(
+      [&] {
+        return TabCaption(2) == TabCaptionFromTitle("two") && TabCaption(3) == TabCaptionFromTitle("three") &&
+               !BrowserOfTab(2)->Busy() && !BrowserOfTab(3)->Busy();
+      },
+      "the second and third tabs to complete");
   EXPECT_TRUE(BrowserOfTab(1)->Busy());
   EXPECT_EQ(Evaluate(BrowserOfTab(2), "document.title"), "two");
   EXPECT_EQ(Evaluate(BrowserOfTab(3), "document.title"), "three");

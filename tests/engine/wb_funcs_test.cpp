@@ -1,6 +1,8 @@
 // The page command library against the real engine.
-#include <gtest/gtest.h>
+#include "webbrowser/wb_funcs.h"
+
 #include <glibmm/main.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 #include <vector>
 
 #include "platform/process/application.h"
-#include "platform/registry/browser_settings.h"
 #include "platform/profile/history_store.h"
+#include "platform/registry/browser_settings.h"
 #include "tests/fixtures/browser_harness.h"
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/test_server.h"
@@ -20,7 +22,6 @@
 #include "webbrowser/windows/find_dialog.h"
 #include "webbrowser/windows/options_dialog.h"
 #include "webbrowser/windows/source_window.h"
-#include "webbrowser/wb_funcs.h"
 
 namespace velnor::testing {
 namespace {

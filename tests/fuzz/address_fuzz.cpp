@@ -58,8 +58,7 @@ std::optional<std::string> DecodeQuery(std::string_view query) {
       words += query[i];
       continue;
     }
-    if (query[i] != '%' || i + 2 >= query.size() || !g_ascii_isxdigit(query[i + 1]) ||
-        !g_ascii_isxdigit(query[i + 2]))
+    if (query[i] != '%' || i + 2 >= query.size() || !g_ascii_isxdigit(query[i + 1]) || !g_ascii_isxdigit(query[i + 2]))
       return std::nullopt;
     words += static_cast<char>(g_ascii_xdigit_value(query[i + 1]) * 16 + g_ascii_xdigit_value(query[i + 2]));
     i += 2;
@@ -80,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case TypedAddress::Kind::Refused:
       if (!IsScriptAddress(words)) Fail("an address that runs no script was refused", typed, "");
       return 0;
-    case TypedAddress::Kind::Open:
-      break;
+    case TypedAddress::Kind::Open: break;
   }
   const std::string& opened = result.address;
   if (IsScriptAddress(opened)) Fail("a script address is opened", typed, opened);

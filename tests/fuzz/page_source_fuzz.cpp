@@ -21,9 +21,8 @@ namespace {
 
 bool MentionsCharset(std::string_view bytes) {
   constexpr std::string_view kWord = "charset";
-  return std::search(bytes.begin(), bytes.end(), kWord.begin(), kWord.end(), [](char a, char b) {
-           return g_ascii_tolower(a) == b;
-         }) != bytes.end();
+  return std::search(bytes.begin(), bytes.end(), kWord.begin(), kWord.end(),
+                     [](char a, char b) { return g_ascii_tolower(a) == b; }) != bytes.end();
 }
 
 // The bytes with each NUL shown as U+FFFD, when the rest is valid UTF-8.

@@ -66,7 +66,8 @@ void CheckScheme(std::string_view text, std::string_view up_to_nul) {
   if ((kind == SchemeKind::kNone) != scheme.empty()) Fail("a scheme and its kind disagree", text, scheme);
   if (address::IsOtherProgramsAddress(text) != (kind == SchemeKind::kOtherProgram))
     Fail("another program's address is not of another program's scheme", text, scheme);
-  if (address::HasSites(kind) && !address::OpensAsTyped(kind)) Fail("a page of a site does not open typed", text, scheme);
+  if (address::HasSites(kind) && !address::OpensAsTyped(kind))
+    Fail("a page of a site does not open typed", text, scheme);
   if (address::OpensAsTyped(kind) && kind == SchemeKind::kScript) Fail("a script opens typed", text, scheme);
   if (address::LeadsSomewhere(kind) && (kind == SchemeKind::kScript || kind == SchemeKind::kMade))
     Fail("the history keeps a page made in the browser", text, scheme);
@@ -101,7 +102,8 @@ void CheckParts(std::string_view text, std::string_view up_to_nul) {
     if (site && !site->empty()) Fail("an unreadable address has a site", text, *site);
     return;
   }
-  if (parsed.scheme.empty() || HoldsUpperCase(parsed.scheme)) Fail("a read address has no lower-case scheme", text, parsed.scheme);
+  if (parsed.scheme.empty() || HoldsUpperCase(parsed.scheme))
+    Fail("a read address has no lower-case scheme", text, parsed.scheme);
   if (parsed.port < -1 || parsed.port > 65535) Fail("a port out of range", text, std::to_string(parsed.port));
   // With nothing for the relaxed reading to mend, both readings of the scheme agree.
   bool plain = up_to_nul.size() == text.size();
@@ -110,7 +112,8 @@ void CheckParts(std::string_view text, std::string_view up_to_nul) {
 
   const std::string& host = parsed.host.value_or("");
   if (!host.empty() && !HoldsControl(host) && shown != host) Fail("the shown host is not the host", text, shown);
-  if (!parsed.host && site && !site->empty() && *site != "file:") Fail("an address without a host has a site", text, *site);
+  if (!parsed.host && site && !site->empty() && *site != "file:")
+    Fail("an address without a host has a site", text, *site);
 
   if (site && !site->empty() && *site != "file:") {
     const SchemeKind kind = address::KindOfScheme(parsed.scheme);

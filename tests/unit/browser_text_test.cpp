@@ -1,7 +1,7 @@
 // Address normalising and the captions made from page titles.
-#include <gtest/gtest.h>
-
 #include "main/browser_text.h"
+
+#include <gtest/gtest.h>
 
 namespace velnor {
 namespace {
@@ -14,10 +14,10 @@ TEST(NormalizeAddress, AddsTheWebPrefixOnlyWhereNeeded) {
       {"www.example.com", "http://www.example.com"},
       {"HTTPS://Example.com/a", "HTTPS://Example.com/a"},  // "://" in any case
       {"ftp://files.example.com", "ftp://files.example.com"},
-      {"about:blank", "http://about:blank"},               // no other scheme test
-      {" example.com", "http:// example.com"},             // no trimming
-      {"c:\\pages\\a.html", "c:\\pages\\a.html"},          // a drive path
-      {"/home/user/page.html", "/home/user/page.html"},    // a local path
+      {"about:blank", "http://about:blank"},             // no other scheme test
+      {" example.com", "http:// example.com"},           // no trimming
+      {"c:\\pages\\a.html", "c:\\pages\\a.html"},        // a drive path
+      {"/home/user/page.html", "/home/user/page.html"},  // a local path
       {"mailto:a@example.com", "http://mailto:a@example.com"},
   };
   for (const auto& c : cases) {
@@ -39,7 +39,7 @@ TEST(ResolveTypedAddress, OpensAddressesSearchesWordsAndRefusesScripts) {
       {" \t ", Kind::Nothing, ""},
       {"www.example.com", Kind::Open, "http://www.example.com"},
       {"  example.com/a b", Kind::Open, search + "example.com%2Fa%20b"},  // a blank: words
-      {" example.com ", Kind::Open, "http://example.com"},                 // blanks at the ends do not count
+      {" example.com ", Kind::Open, "http://example.com"},                // blanks at the ends do not count
       {"HTTPS://Example.com/a", Kind::Open, "HTTPS://Example.com/a"},
       {"localhost", Kind::Open, "http://localhost"},
       {"localhost:8080/x", Kind::Open, "http://localhost:8080/x"},
@@ -82,10 +82,10 @@ TEST(TabCaptionFromTitle, KeepsTenUnitsWholeAndCutsLongerTitlesToEleven) {
     std::string caption;
   } cases[] = {
       {"", "   "},
-      {"0123456789", "0123456789   "},                     // 10: whole
-      {"0123456789A", "0123456789A   "},                   // 11: its first 11 (all)
-      {"0123456789ABCDEFGHIJKLMNO", "0123456789A   "},     // 25: first 11
-      {"一二三四五六七八九十", "一二三四五六七八九十   "},   // 10 Chinese characters
+      {"0123456789", "0123456789   "},                      // 10: whole
+      {"0123456789A", "0123456789A   "},                    // 11: its first 11 (all)
+      {"0123456789ABCDEFGHIJKLMNO", "0123456789A   "},      // 25: first 11
+      {"一二三四五六七八九十", "一二三四五六七八九十   "},  // 10 Chinese characters
       {"一二三四五六七八九十百千万", "一二三四五六七八九十百   "},
       // Ten units of text, then a character outside the basic plane: 12 units,
       // and the pair straddling unit 11 is left out whole.

@@ -1,8 +1,8 @@
 // Closing the window: it goes once every page agrees, only after all have
 // been asked, and one page that stays keeps it.
-#include <gtest/gtest.h>
-
 #include "main/close_vote.h"
+
+#include <gtest/gtest.h>
 
 namespace velnor {
 namespace {

@@ -1,11 +1,11 @@
 // The closed tabs Ctrl+Shift+T brings back: the last closed first, a
 // bounded number, and nothing for a tab that showed nothing.
+#include "main/closed_tabs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "main/closed_tabs.h"
 
 namespace velnor {
 namespace {

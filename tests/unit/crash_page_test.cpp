@@ -1,9 +1,10 @@
 // The page of a crashed page, when it reloads by itself, and page text made
 // one plain line.
+#include "webbrowser/crash_page.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base/gobject_ref.h"
-#include "webbrowser/crash_page.h"
 #include "webbrowser/page_text.h"
 
 namespace velnor {

@@ -1,7 +1,7 @@
 // Which address a browser shows while pages load, commit and fail.
-#include <gtest/gtest.h>
-
 #include "webbrowser/displayed_address.h"
+
+#include <gtest/gtest.h>
 
 namespace velnor {
 namespace {

@@ -1,4 +1,6 @@
 // Names and files for downloads: never over an existing file.
+#include "webbrowser/downloads.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <iterator>
 
 #include "tests/fixtures/temp_home.h"
-#include "webbrowser/downloads.h"
 
 namespace velnor {
 namespace {

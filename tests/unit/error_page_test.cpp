@@ -1,11 +1,12 @@
 // The page shown for a load that failed: the kind of failure, in Chinese,
 // and the failed address only ever as text.
+#include "webbrowser/error_page.h"
+
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include "webbrowser/error_page.h"
 #include "webbrowser/page_requests.h"
 
 namespace velnor {
@@ -21,12 +22,14 @@ TEST(ErrorPageTest, EachFailureIsExplainedInChineseWithTheEnginesWordsOnlyAsTech
     bool retry;
   };
   const Case cases[] = {
-      {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, LoadProblem::kCannotConnect, "无法连接到网站", "拒绝了连接请求", true},
+      {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, LoadProblem::kCannotConnect, "无法连接到网站", "拒绝了连接请求",
+       true},
       {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, LoadProblem::kNameNotFound, "找不到该网站", "服务器地址", true},
       {G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, LoadProblem::kNameNotFound, "找不到该网站", "服务器地址",
        true},
       {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, LoadProblem::kTimedOut, "连接超时", "响应时间过长", true},
-      {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadProblem::kNetworkUnreachable, "无法访问网络", "所在的网络", true},
+      {G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadProblem::kNetworkUnreachable, "无法访问网络", "所在的网络",
+       true},
       {G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, LoadProblem::kConnectionCut, "连接已中断", "意外中断", true},
       {G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, LoadProblem::kConnectionCut, "连接已中断", "没有完整收到", true},
       {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadProblem::kCertificate, "此网站的连接不安全", "安全证书", false},
@@ -39,8 +42,8 @@ TEST(ErrorPageTest, EachFailureIsExplainedInChineseWithTheEnginesWordsOnlyAsTech
        false},
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, LoadProblem::kRefusedPort,
        "此地址使用的端口被限制", "端口 8443", false},
-      {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, LoadProblem::kUnsupportedScheme,
-       "无法打开此类地址", "“https:”开头", false},
+      {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, LoadProblem::kUnsupportedScheme, "无法打开此类地址",
+       "“https:”开头", false},
       {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, LoadProblem::kOther, "无法打开此网页", "example.com", true},
   };
   for (const Case& c : cases) {
@@ -61,8 +64,9 @@ TEST(ErrorPageTest, EachFailureIsExplainedInChineseWithTheEnginesWordsOnlyAsTech
 TEST(ErrorPageTest, FilesAndAddressesOfOtherKindsAreNamedForWhatTheyAre) {
   GError* missing = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such file");
   EXPECT_EQ(ProblemOf(missing, "file:///home/%E5%BC%A0/a.html"), LoadProblem::kFileNotFound);
-  EXPECT_NE(ErrorPageHtml(LoadProblem::kFileNotFound, "file:///home/%E5%BC%A0/a.html", "").find("找不到文件 /home/张/a.html"),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorPageHtml(LoadProblem::kFileNotFound, "file:///home/%E5%BC%A0/a.html", "").find("找不到文件 /home/张/a.html"),
+      std::string::npos);
   g_error_free(missing);
   GError* denied = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Permission denied");
   EXPECT_EQ(ProblemOf(denied, "file:///etc/shadow"), LoadProblem::kFileDenied);
@@ -76,13 +80,13 @@ TEST(ErrorPageTest, FilesAndAddressesOfOtherKindsAreNamedForWhatTheyAre) {
 }
 
 TEST(ErrorPageTest, OnlyHttpAddressesOnTheRefusedPortsAreRefused) {
-  for (const char* address : {"http://127.0.0.1:25/", "https://mail.example:465/", "http://x.example:0/",
-                              "http://x.example:1", "HTTP://x.example:6697/", "http://x.example:10080/a?b",
-                              "http://x.example:25/?q=%C4%E3"})  // a GBK query
+  for (const char* address :
+       {"http://127.0.0.1:25/", "https://mail.example:465/", "http://x.example:0/", "http://x.example:1",
+        "HTTP://x.example:6697/", "http://x.example:10080/a?b", "http://x.example:25/?q=%C4%E3"})  // a GBK query
     EXPECT_TRUE(UsesRefusedPort(address)) << address;
-  for (const char* address : {"http://x.example/", "http://x.example:80/", "https://x.example:443/",
-                              "http://x.example:8080/", "http://x.example:6698/", "ftp://x.example:21/",
-                              "file:///tmp/a.html", "about:blank", "no address", ""})
+  for (const char* address :
+       {"http://x.example/", "http://x.example:80/", "https://x.example:443/", "http://x.example:8080/",
+        "http://x.example:6698/", "ftp://x.example:21/", "file:///tmp/a.html", "about:blank", "no address", ""})
     EXPECT_FALSE(UsesRefusedPort(address)) << address;
 }
 

@@ -1,14 +1,14 @@
 // The file work behind the add-favorite and organize-favorites dialogs:
 // names from pages made safe, and no operation that replaces or unlinks.
-#include <gtest/gtest.h>
+#include "shell/favorites_files.h"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "shell/favorites_files.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "tests/unit/scratch_dir.h"
 

@@ -1,6 +1,8 @@
 // The Favorites folder as the favorites menu walks it: order, names, type
 // names, hidden files, channel folders, symbolic links, binding absolute
 // lists from the desktop, and the shared small-icon list.
+#include "platform/shell_namespace/favorites_folder.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -8,9 +10,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "platform/shell_namespace/desktop_folder.h"
-#include "platform/shell_namespace/favorites_folder.h"
 #include "platform/registry/registry.h"
+#include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
 #include "platform/shell_namespace/shell_items.h"
 #include "shell/ie_utils.h"
@@ -25,9 +26,7 @@ using testing::Names;
 using testing::Sorted;
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 PidlPtr Find(IShellFolder& folder, std::vector<PidlPtr>& list, const std::string& name) {
   for (PidlPtr& item : list)

@@ -2,16 +2,16 @@
 // periods, sites, pages, names and info tips as the history menu reads them;
 // expiry; titles that arrive late; hostile values; a damaged store.
 #include <glib.h>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <fstream>
 
-#include "platform/shell_namespace/desktop_folder.h"
-#include "platform/shell_namespace/history_folder.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/browser_settings.h"
+#include "platform/shell_namespace/desktop_folder.h"
+#include "platform/shell_namespace/history_folder.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 #include "tests/unit/shell_listing.h"
@@ -62,7 +62,7 @@ TEST_F(HistoryTest, PeriodsNewestFirstWithoutEmptyOnes) {
   store_->RecordVisit("http://today.example/", "t", Local(2024, 5, 15, 9));
   store_->RecordVisit("http://later-today.example/", "t", Local(2024, 5, 15, 14));
   store_->RecordVisit("http://tuesday.example/", "t", Local(2024, 5, 14, 23, 59, 59));
-  store_->RecordVisit("http://monday.example/", "t", Local(2024, 5, 13, 0, 0, 0));        // the week's first moment
+  store_->RecordVisit("http://monday.example/", "t", Local(2024, 5, 13, 0, 0, 0));          // the week's first moment
   store_->RecordVisit("http://last-sunday.example/", "t", Local(2024, 5, 12, 23, 59, 59));  // last week's last
   store_->RecordVisit("http://last-week.example/", "t", Local(2024, 5, 6, 0, 0, 0));
   store_->RecordVisit("http://two-weeks.example/", "t", Local(2024, 5, 1, 12));
@@ -76,7 +76,9 @@ TEST_F(HistoryTest, PeriodsNewestFirstWithoutEmptyOnes) {
   EXPECT_EQ(Names(*top, Sorted(*top, SHCONTF_FOLDERS)), Names(*top, periods)) << "CompareIDs keeps that order";
   for (const PidlPtr& period : periods) EXPECT_TRUE(IsFolderItem(top.get(), period.get()));
 
-  auto hosts_in = [&](const std::string& period) { return Names(*Open(*top, period), Sorted(*Open(*top, period), SHCONTF_FOLDERS)); };
+  auto hosts_in = [&](const std::string& period) {
+    return Names(*Open(*top, period), Sorted(*Open(*top, period), SHCONTF_FOLDERS));
+  };
   EXPECT_EQ(hosts_in("今天"), (std::vector<std::string>{"later-today.example", "today.example"}));
   EXPECT_EQ(hosts_in("星期一"), std::vector<std::string>{"monday.example"});
   EXPECT_EQ(hosts_in("上周"), (std::vector<std::string>{"last-sunday.example", "last-week.example"}));
@@ -111,7 +113,8 @@ TEST_F(HistoryTest, SitesHoldOnePagePerAddressNamedByTitle) {
   RefPtr<IShellFolder> example = Open(*today, "example.com");
   EXPECT_TRUE(example->EnumObjects(SHCONTF_FOLDERS).empty()) << "pages are not folders";
   const auto pages = Sorted(*example, SHCONTF_NONFOLDERS);
-  EXPECT_EQ(Names(*example, pages), (std::vector<std::string>{"https://example.com/b", "https://example.com:8443/c", "页面 A"}))
+  EXPECT_EQ(Names(*example, pages),
+            (std::vector<std::string>{"https://example.com/b", "https://example.com:8443/c", "页面 A"}))
       << "one entry per address, its newest title; the address when there is no title";
   const LPCITEMIDLIST page_a = pages[2].get();
   EXPECT_FALSE(IsFolderItem(example.get(), page_a));
@@ -286,7 +289,9 @@ TEST(HistoryStoreDamage, ADamagedStoreIsMovedAsideToldOnceAndANewOneWorks) {
     std::ofstream(file, std::ios::binary) << damage.bytes;
 
     std::vector<std::pair<HistoryStore::Problem, std::string>> told;
-    const auto listen = [&](HistoryStore::Problem problem, const std::string& text) { told.emplace_back(problem, text); };
+    const auto listen = [&](HistoryStore::Problem problem, const std::string& text) {
+      told.emplace_back(problem, text);
+    };
     ::testing::internal::CaptureStderr();
     {
       HistoryStore store(file);
@@ -327,8 +332,7 @@ TEST_F(HistoryTest, TheLogIsCopiedIntoTheDatabaseBesideTheWritesAndNothingIsLost
   const auto size_before = fs::file_size(file);
   // Enough visits to fill the write-ahead log past the size that starts a copy.
   const std::string title(400, 't');
-  for (int i = 0; i < 3000; ++i)
-    store_->RecordVisit("http://site" + std::to_string(i) + ".example/page", title, kNow);
+  for (int i = 0; i < 3000; ++i) store_->RecordVisit("http://site" + std::to_string(i) + ".example/page", title, kNow);
   store_->WaitForCheckpoint();
   EXPECT_GT(fs::file_size(file), size_before + 512 * 1024) << "the visits reached the database file itself";
   // Another reader sees every visit while the store is still open.
@@ -352,7 +356,8 @@ TEST_F(HistoryTest, SuggestionsHoldEveryTypedWordAndTheMostVisitedRecentPagesCom
   };
   using List = std::vector<std::string>;
   // Ten visits five days ago beat one today; both beat one fifteen days ago.
-  EXPECT_EQ(urls("news"), (List{"http://news.example/often", "http://news.example/today", "http://news.example/stale"}));
+  EXPECT_EQ(urls("news"),
+            (List{"http://news.example/often", "http://news.example/today", "http://news.example/stale"}));
   EXPECT_EQ(urls("NEWS headLINES"), List{"http://news.example/today"});  // every word, any case
   EXPECT_EQ(urls("新闻"), List{"http://news.example/today"});
   EXPECT_EQ(urls("  news   often "), List{"http://news.example/often"});
@@ -374,10 +379,10 @@ TEST_F(HistoryTest, SuggestionsHoldEveryTypedWordAndTheMostVisitedRecentPagesCom
 
 TEST_F(HistoryTest, RareWordsAreFoundBeyondTheBestScoredPagesAndOlderStoresGetSuggestionsToo) {
   // Many better-scored pages first, then the one rare page.
-  for (int i = 0; i < 3500; ++i)
-    store_->RecordVisit("http://common.example/" + std::to_string(i), "common page", kNow);
+  for (int i = 0; i < 3500; ++i) store_->RecordVisit("http://common.example/" + std::to_string(i), "common page", kNow);
   store_->RecordVisit("http://rare.example/zebra", "斑马 zebra", kNow - std::chrono::hours(24 * 9));
-  EXPECT_EQ(store_->Suggest("zebra", 8), (std::vector<HistoryStore::Suggestion>{{"http://rare.example/zebra", "斑马 zebra"}}));
+  EXPECT_EQ(store_->Suggest("zebra", 8),
+            (std::vector<HistoryStore::Suggestion>{{"http://rare.example/zebra", "斑马 zebra"}}));
   EXPECT_EQ(store_->Suggest("common", 8).size(), 8u);
 
   // A store written before suggestions existed: its visits become pages.

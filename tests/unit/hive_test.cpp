@@ -1,12 +1,11 @@
 // The .reg text of the hive, and the hive file (atomic, locked, shared
 // between processes, damage left alone).
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,12 +23,12 @@ namespace velnor::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::StampOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::kHeader;
 using testing::KeyPaths;
+using testing::kHeader;
 using testing::ReadFile;
+using testing::StampOf;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -263,10 +262,9 @@ TEST_F(HiveFileTest, AWriteFailingAtAnyStepLeavesThePreviousFile) {
          };
        }},
       {"flush of the new file",
-       [](HiveFileOps& ops) {
-         ops.sync = [](int fd) { return IsFolder(fd) && ::fsync(fd) == 0; };
-       }},
-      {"rename over the hive", [](HiveFileOps& ops) { ops.rename = [](const fs::path&, const fs::path&) { return false; }; }},
+       [](HiveFileOps& ops) { ops.sync = [](int fd) { return IsFolder(fd) && ::fsync(fd) == 0; }; }},
+      {"rename over the hive",
+       [](HiveFileOps& ops) { ops.rename = [](const fs::path&, const fs::path&) { return false; }; }},
   };
   {
     Hive setup(file);
@@ -329,9 +327,8 @@ TEST_F(HiveFileTest, TheNextWriteRemovesWhatAWriterKilledMidWriteLeft) {
   EXPECT_EQ(ValueIn(hive), "before");
   WriteValueThrough(hive, "after");
   EXPECT_EQ(ValueIn(hive), "after");
-  EXPECT_EQ(FolderEntries(folder),
-            (std::set<std::string>{"user.reg", "user.reg.lock", "user.reg.tmp-notes.txt", "other.reg.tmp-AbC123",
-                                   "user.reg.tmp-"}));
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"user.reg", "user.reg.lock", "user.reg.tmp-notes.txt",
+                                                          "other.reg.tmp-AbC123", "user.reg.tmp-"}));
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

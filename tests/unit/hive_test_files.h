@@ -8,8 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/registry/registry.h"

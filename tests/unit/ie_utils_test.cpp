@@ -1,11 +1,12 @@
 // The shell helpers over a folder whose answers the test sets: info tip
 // tails and the three ways a folder can hand back a name.
+#include "shell/ie_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "platform/shell_namespace/shell_items.h"
-#include "shell/ie_utils.h"
 
 namespace velnor {
 namespace {
@@ -44,13 +45,13 @@ TEST(GetInfoTipTail, KeepsWhatFollowsTheFirstLineFeedTrimmed) {
     std::string tail;
   };
   const Case cases[] = {
-      {"  http://example.com/  ", "http://example.com/"},                    // no line feed: all of it
-      {"Title\nhttp://example.com/", "http://example.com/"},                 // title and address
-      {"Title\r\n\thttp://a/ \r\n", "http://a/"},                            // blanks and controls trimmed
-      {" one \n two \n three \n", "two \n three"},                           // lines two and three
-      {"\nhttp://only-address/", "http://only-address/"},                    // a visit without a title
+      {"  http://example.com/  ", "http://example.com/"},     // no line feed: all of it
+      {"Title\nhttp://example.com/", "http://example.com/"},  // title and address
+      {"Title\r\n\thttp://a/ \r\n", "http://a/"},             // blanks and controls trimmed
+      {" one \n two \n three \n", "two \n three"},            // lines two and three
+      {"\nhttp://only-address/", "http://only-address/"},     // a visit without a title
       {"", ""},
-      {std::nullopt, ""},                                                     // no info tip
+      {std::nullopt, ""},  // no info tip
   };
   PidlPtr item = items::MakeVisitItem(0, "http://x/", "x");
   for (const Case& c : cases) {

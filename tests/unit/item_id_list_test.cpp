@@ -1,12 +1,13 @@
 // Item ID list arithmetic as the menus use it, the bounds-checked walk for
 // outside bytes, and ownership of the lists a menu entry keeps.
+#include "platform/shell_namespace/item_id_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
-#include "platform/shell_namespace/item_id_list.h"
 #include "shell/ie_utils.h"
 
 namespace velnor {
@@ -29,9 +30,7 @@ PidlPtr MakeList(const std::vector<std::vector<std::uint8_t>>& payloads) {
   return list;
 }
 
-std::vector<std::uint8_t> BytesOf(LPCITEMIDLIST list) {
-  return {Bytes(list), Bytes(list) + PidlSize(list)};
-}
+std::vector<std::uint8_t> BytesOf(LPCITEMIDLIST list) { return {Bytes(list), Bytes(list) + PidlSize(list)}; }
 
 TEST(PidlHelpers, SizeCountsItemsAndTerminator) {
   EXPECT_EQ(PidlSize(nullptr), 0u);

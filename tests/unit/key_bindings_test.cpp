@@ -1,11 +1,11 @@
 // The keyboard shortcuts: one table, read the same whatever the letter case,
 // the keypad or other modifiers.
+#include "main/key_bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
-
-#include "main/key_bindings.h"
 
 namespace velnor {
 namespace {
@@ -78,11 +78,11 @@ TEST(KeyBindingsTest, TabKeysWrapAroundAndANumberBeyondTheTabsDoesNothing) {
     int expected;
   };
   const Case cases[] = {
-      {{KeyCommand::kNextTab}, 1, 3, 2},     {{KeyCommand::kNextTab}, 2, 3, 0},
-      {{KeyCommand::kPreviousTab}, 0, 3, 2}, {{KeyCommand::kPreviousTab}, 2, 3, 1},
-      {{KeyCommand::kNextTab}, 0, 1, 0},     {{KeyCommand::kTabNumber, 1}, 2, 3, 0},
+      {{KeyCommand::kNextTab}, 1, 3, 2},      {{KeyCommand::kNextTab}, 2, 3, 0},
+      {{KeyCommand::kPreviousTab}, 0, 3, 2},  {{KeyCommand::kPreviousTab}, 2, 3, 1},
+      {{KeyCommand::kNextTab}, 0, 1, 0},      {{KeyCommand::kTabNumber, 1}, 2, 3, 0},
       {{KeyCommand::kTabNumber, 3}, 0, 3, 2}, {{KeyCommand::kTabNumber, 4}, 0, 3, -1},
-      {{KeyCommand::kLastTab}, 0, 5, 4},     {{KeyCommand::kRefresh}, 0, 3, -1},
+      {{KeyCommand::kLastTab}, 0, 5, 4},      {{KeyCommand::kRefresh}, 0, 3, -1},
       {{KeyCommand::kNextTab}, 0, 0, -1},
   };
   for (const Case& c : cases)

@@ -6,13 +6,12 @@
 // pipe, kills it after a random number of writes and a random delay, and
 // checks the files as the next start would find them. Set VELNOR_KILL_SEED
 // to replay a failing run.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/favorites_files.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/registry.h"
 #include "platform/shell_namespace/shortcut_files.h"
+#include "shell/favorites_files.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {
@@ -44,7 +43,8 @@ constexpr int kMaxWritesBeforeKill = 20;
 constexpr int kMaxDelayUs = 3'000;
 
 unsigned SeedOfThisRun() {
-  if (const char* given = std::getenv("VELNOR_KILL_SEED")) return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+  if (const char* given = std::getenv("VELNOR_KILL_SEED"))
+    return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
   return std::random_device{}();
 }
 

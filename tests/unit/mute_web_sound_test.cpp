@@ -2,10 +2,9 @@
 // the browser runs and given back when it ends; a missing entry is left alone.
 #include "system/mute_web_sound.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +19,6 @@ namespace velnor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileStamp;
-using testing::StampOf;
 using platform::FormatHive;
 using platform::Hive;
 using platform::HiveDocument;
@@ -29,6 +26,8 @@ using platform::RegistryError;
 using platform::RegistryKey;
 using platform::RegistryValue;
 using platform::TRegistry;
+using testing::FileStamp;
+using testing::StampOf;
 
 constexpr char kSoundKey[] = "AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Current";
 constexpr char kSoundKeyPath[] = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Current";
@@ -111,9 +110,9 @@ TEST_F(MuteWebSoundTest, AMissingKeyIsNeverCreated) {
   EXPECT_FALSE(fs::exists(file));
 
   // Its parent and a sibling exist; the key itself does not.
-  std::ofstream(file, std::ios::binary)
-      << FormatHive(HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Default",
-                                              {RegistryValue{"", platform::REG_SZ, kSound, {}}}}}});
+  std::ofstream(file, std::ios::binary) << FormatHive(
+      HiveDocument{{RegistryKey{"HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.Default",
+                                {RegistryValue{"", platform::REG_SZ, kSound, {}}}}}});
   const std::string before = ReadFile(file);
   TMuteWebSound muter(hive);
   EXPECT_FALSE(muter.Mute());

@@ -1,12 +1,12 @@
 // What the engine's network process says in English is said again in the
 // browser's language from the same catalogues.
+#include "webbrowser/network_message.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <utility>
-
-#include "webbrowser/network_message.h"
 
 namespace velnor {
 namespace {
@@ -29,7 +29,8 @@ std::string Catalogue(const char* domain, const std::string& message) {
 
 TEST(NetworkMessageTest, TheNetworkProcesssEnglishIsSaidAgainFromTheCatalogues) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Error resolving “nosuchhost.invalid”: Name or service not known", "解析“nosuchhost.invalid”时出错：未知的名称或服务"},
+      {"Error resolving “nosuchhost.invalid”: Name or service not known",
+       "解析“nosuchhost.invalid”时出错：未知的名称或服务"},
       // The C library's text after GLib's prefix.
       {"Could not connect to 127.0.0.1: Connection refused", "无法连接到 127.0.0.1：拒绝连接"},
       // A system text the C library has no translation for stays as it came.

@@ -1,10 +1,10 @@
 // The record of a browser's web process as its pages commit.
+#include "webbrowser/page_process.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "webbrowser/page_process.h"
 
 namespace velnor {
 namespace {

@@ -1,9 +1,8 @@
 // Decoding a page's bytes for the source window.
-#include <gtest/gtest.h>
+#include "webbrowser/windows/page_source.h"
 
 #include <glib.h>
-
-#include "webbrowser/windows/page_source.h"
+#include <gtest/gtest.h>
 
 namespace velnor {
 namespace {

@@ -1,11 +1,11 @@
 // Which tabs may share a web process, and which process a new tab takes.
+#include "webbrowser/process_sharing.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 #include <string>
-
-#include "webbrowser/process_sharing.h"
+#include <utility>
 
 namespace velnor {
 namespace {

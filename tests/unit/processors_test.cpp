@@ -1,10 +1,10 @@
 // How many processors the browser counts: its affinity and its quota.
+#include "platform/process/processors.h"
+
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <optional>
-
-#include "platform/process/processors.h"
 
 namespace velnor {
 namespace {
@@ -15,12 +15,18 @@ TEST(ProcessorsTest, AQuotaAllowsItsProcessorsRoundedUp) {
     std::optional<unsigned> processors;
   };
   const Case cases[] = {
-      {"max 100000", std::nullopt},      {"max 100000\n", std::nullopt},
-      {"200000 100000", 2u},             {"200000 100000\n", 2u},
-      {"150000 100000", 2u},             {"50000 100000", 1u},
-      {"1 100000", 1u},                  {"-1 100000", std::nullopt},
-      {"200000 0", std::nullopt},        {"", std::nullopt},
-      {"200000", std::nullopt},          {"2x0000 100000", std::nullopt},
+      {"max 100000", std::nullopt},
+      {"max 100000\n", std::nullopt},
+      {"200000 100000", 2u},
+      {"200000 100000\n", 2u},
+      {"150000 100000", 2u},
+      {"50000 100000", 1u},
+      {"1 100000", 1u},
+      {"-1 100000", std::nullopt},
+      {"200000 0", std::nullopt},
+      {"", std::nullopt},
+      {"200000", std::nullopt},
+      {"2x0000 100000", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ProcessorsOfCpuMax(c.cpu_max), c.processors) << '"' << c.cpu_max << '"';
   EXPECT_EQ(ProcessorsOfQuota(-1, 100000), std::nullopt);  // a v1 group without a quota
@@ -30,8 +36,13 @@ TEST(ProcessorsTest, AQuotaAllowsItsProcessorsRoundedUp) {
 // Restores the calling thread's processors when the test ends.
 class AffinityScope {
  public:
-  AffinityScope() { CPU_ZERO(&saved_); ok_ = sched_getaffinity(0, sizeof saved_, &saved_) == 0; }
-  ~AffinityScope() { if (ok_) sched_setaffinity(0, sizeof saved_, &saved_); }
+  AffinityScope() {
+    CPU_ZERO(&saved_);
+    ok_ = sched_getaffinity(0, sizeof saved_, &saved_) == 0;
+  }
+  ~AffinityScope() {
+    if (ok_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
   AffinityScope(const AffinityScope&) = delete;
   AffinityScope& operator=(const AffinityScope&) = delete;
   bool ok() const { return ok_; }

@@ -1,10 +1,9 @@
 // Where the profile lives and which folders it accepts: never a shared
 // folder, never one another user owns or can write to.
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,12 +1,13 @@
 // TRegistry: keys and values over the per-user hive, and the built-in table
 // of type names.
+#include "platform/registry/registry.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/registry/registry.h"
 #include "tests/unit/file_stamp.h"
 #include "tests/unit/hive_test_files.h"
 
@@ -14,12 +15,12 @@ namespace velnor::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileStamp;
-using testing::StampOf;
 using ::testing::ElementsAre;
-using testing::kHeader;
+using testing::FileStamp;
 using testing::KeyPaths;
+using testing::kHeader;
 using testing::ReadFile;
+using testing::StampOf;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -98,7 +99,8 @@ TEST_F(RegistryTest, ReplacingAllValuesIsOneWriteThatFailsWhole) {
   ASSERT_TRUE(registry.OpenKey("Software\\Microsoft\\Internet Explorer\\TypedURLs", true));
   registry.WriteString("url1", "http://old/");
   registry.WriteString("url2", "http://older/");
-  registry.ReplaceValues({RegistryValue{"url1", REG_SZ, "http://new/", {}}, RegistryValue{"url2", REG_SZ, "http://old/", {}}});
+  registry.ReplaceValues(
+      {RegistryValue{"url1", REG_SZ, "http://new/", {}}, RegistryValue{"url2", REG_SZ, "http://old/", {}}});
   EXPECT_THAT(registry.GetValueNames(), ElementsAre("url1", "url2"));
   EXPECT_EQ(registry.ReadString("url1"), "http://new/");
 

@@ -1,12 +1,12 @@
 // The window's tabs as the session keeps them, and kept tabs opened again,
 // driven with a strip of addresses in place of the window.
+#include "main/session_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "main/session_bridge.h"
 
 namespace velnor {
 namespace {
@@ -55,9 +55,9 @@ TEST(SessionBridgeTest, TheSessionHoldsTheTabsWithABrowserInOrderAndTheOneInFron
 TEST(SessionBridgeTest, KeptTabsReopenAfterTheTabInFrontWithTheirFrontTabInFront) {
   Strip strip{{"about:blank", "http://x.example/"}, 0};
   strip.Bridge().Reopen({{"http://a.example/", "about:blank", "http://b.example/", "http://c.example/"}, 2});
-  EXPECT_EQ(strip.tabs, (std::vector<std::optional<std::string>>{"about:blank", "http://a.example/",
-                                                                 "http://b.example/", "http://c.example/",
-                                                                 "http://x.example/"}));
+  EXPECT_EQ(strip.tabs,
+            (std::vector<std::optional<std::string>>{"about:blank", "http://a.example/", "http://b.example/",
+                                                     "http://c.example/", "http://x.example/"}));
   // The blank tab stays closed; the one in front is the same page.
   EXPECT_EQ(strip.shown, std::vector<int>{2});
 }
@@ -92,8 +92,8 @@ TEST(SessionBridgeTest, TabsReopenedFromASessionAreKeptAsTheyWere) {
   Strip strip{{"about:blank"}, 0};
   strip.Bridge().Reopen(before);
   const SessionTabs now = strip.Bridge().Now();
-  EXPECT_EQ(now.addresses, (std::vector<std::string>{"about:blank", "http://a.example/", "http://b.example/",
-                                                     "http://c.example/"}));
+  EXPECT_EQ(now.addresses,
+            (std::vector<std::string>{"about:blank", "http://a.example/", "http://b.example/", "http://c.example/"}));
   EXPECT_EQ(now.front, 2);
 }
 

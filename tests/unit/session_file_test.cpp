@@ -1,12 +1,13 @@
 // The open tabs kept in the profile: the file format, and what a start does
 // with the tabs of the run before.
+#include "platform/profile/session_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/profile/session_file.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {
@@ -14,17 +15,17 @@ namespace {
 
 TEST(SessionFileTest, TabsSurviveTheFileAndAnythingThatCouldBreakALineIsLeftOut) {
   const auto dir = testing::ScratchDir();
-  SessionRecord record{{{"http://a.test/", "about:blank", "http://b.test/?q=\xE4\xB8\xAD", "http://evil/\nfront 0",
-                         "http://c.test/"},
-                        2},
-                       false};
+  SessionRecord record{
+      {{"http://a.test/", "about:blank", "http://b.test/?q=\xE4\xB8\xAD", "http://evil/\nfront 0", "http://c.test/"},
+       2},
+      false};
   std::string error;
   ASSERT_TRUE(WriteSessionFile(dir / "session", record, error)) << error;
   const auto read = ReadSessionFile(dir / "session");
   ASSERT_TRUE(read);
   EXPECT_FALSE(read->ended_normally);
-  EXPECT_EQ(read->tabs.addresses,
-            (std::vector<std::string>{"http://a.test/", "about:blank", "http://b.test/?q=\xE4\xB8\xAD", "http://c.test/"}));
+  EXPECT_EQ(read->tabs.addresses, (std::vector<std::string>{"http://a.test/", "about:blank",
+                                                            "http://b.test/?q=\xE4\xB8\xAD", "http://c.test/"}));
   EXPECT_EQ(read->tabs.front, 2);
   EXPECT_EQ(std::filesystem::status(dir / "session").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -104,8 +104,8 @@ TEST_F(ShellOpenTest, PathWrittenWithBackslashesIsFoundThroughItsSlashForm) {
 TEST(FixFolderPath, TrimsEndsWithOneSlashAndCollapsesRuns) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
-      {"   ", "   "},            // blanks only: unchanged
-      {" \t\r\n", " \t\r\n"},   // control characters count as blanks
+      {"   ", "   "},          // blanks only: unchanged
+      {" \t\r\n", " \t\r\n"},  // control characters count as blanks
       {"/home/user", "/home/user/"},
       {"/home/user/", "/home/user/"},
       {"  /home/user \n", "/home/user/"},

@@ -1,12 +1,13 @@
 // Internet shortcut and shell link files, as found in Favorites folders made
 // by any program: what is read, what is written, and that bad files give
 // nothing.
+#include "platform/shell_namespace/shortcut_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
-#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/ie_utils.h"
 #include "tests/unit/scratch_dir.h"
 

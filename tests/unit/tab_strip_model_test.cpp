@@ -1,9 +1,9 @@
 // The tab strip's rules, driven without any widget.
+#include "main/tab_strip_model.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include "main/tab_strip_model.h"
 
 namespace velnor {
 namespace {
@@ -100,7 +100,7 @@ TEST_F(TabStripModelTest, AMovedPageTakesItsPlaceAndTheFirstStaysFirst) {
   EXPECT_EQ(model.Active()->id, 2);  // the page in front stays in front where it went
   EXPECT_EQ(model.Move(4, 0), 1);    // nothing goes before the first page
   EXPECT_EQ(Order(), (std::vector<int>{0, 4, 2, 3, 1}));
-  EXPECT_EQ(model.Move(0, 3), 0);    // and the first page does not move
+  EXPECT_EQ(model.Move(0, 3), 0);  // and the first page does not move
   EXPECT_EQ(model.Move(2, 99), 4);
   EXPECT_EQ(Order(), (std::vector<int>{0, 4, 3, 1, 2}));
 }

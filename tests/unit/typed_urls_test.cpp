@@ -1,9 +1,8 @@
 // The list of typed addresses kept in the hive: two processes recording at the
 // same time (the browser and a second start, or two windows) lose nothing.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>

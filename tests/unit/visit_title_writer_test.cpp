@@ -1,12 +1,12 @@
 // Late titles reach the history at most once a second, and the last one is kept.
+#include "webbrowser/visit_title_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "webbrowser/visit_title_writer.h"
 
 namespace velnor {
 namespace {

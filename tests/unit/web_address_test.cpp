@@ -1,12 +1,12 @@
 // How the browser reads an address: its host, the site and origin it belongs
 // to, the host the history files it under, the name messages show for it and
 // what kind of scheme it has.
+#include "platform/address/web_address.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/address/web_address.h"
 
 namespace velnor::platform::address {
 namespace {
@@ -38,8 +38,8 @@ std::string LongHost() {
 
 TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
   const Case cases[] = {
-      {"http://www.example.com/a?b#c", SchemeKind::kWeb, "www.example.com", "www.example.com",
-       "http://www.example.com", "http://example.com", "www.example.com"},
+      {"http://www.example.com/a?b#c", SchemeKind::kWeb, "www.example.com", "www.example.com", "http://www.example.com",
+       "http://example.com", "www.example.com"},
       // The letter case of the host stays where it is shown, not in keys.
       {"HTTP://User:Pass@WWW.Example.COM:8080/x", SchemeKind::kWeb, "WWW.Example.COM", "WWW.Example.COM",
        "http://WWW.Example.COM:8080", "http://example.com", "www.example.com"},
@@ -77,8 +77,14 @@ TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
       {" http://example.com/ ", SchemeKind::kNone, "example.com", "example.com", "http://example.com",
        "http://example.com", "example.com"},
       // A control character decoded into the host is shown as its escape.
-      {"http://a%01b.com/", SchemeKind::kWeb, "a\x01" "b.com", "a%01b.com", "http://a%01b.com", "http://a\x01" "b.com",
-       "a\x01" "b.com"},
+      {"http://a%01b.com/", SchemeKind::kWeb,
+       "a\x01"
+       "b.com",
+       "a%01b.com", "http://a%01b.com",
+       "http://a\x01"
+       "b.com",
+       "a\x01"
+       "b.com"},
       // A ":" decoded into a name is no port: the origin writes it escaped again.
       {"http://a%3Ab.com/", SchemeKind::kWeb, "a:b.com", "a:b.com", "http://a%3Ab.com", "http://a:b.com", "a:b.com"},
       {"http://user@/x", SchemeKind::kWeb, "", "http://user@/x", "http://", kNoSite, ""},
@@ -98,8 +104,7 @@ TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
       {"javascript:alert(1)", SchemeKind::kScript, kNoHost, "javascript:alert(1)", "javascript", kNoSite, ""},
       {"ftp://files.example/a.zip", SchemeKind::kRetired, "files.example", "files.example", "ftp://files.example",
        kNoSite, "files.example"},
-      {"view-source:http://x/", SchemeKind::kEngineOwn, kNoHost, "view-source:http://x/", "view-source", kNoSite,
-       ""},
+      {"view-source:http://x/", SchemeKind::kEngineOwn, kNoHost, "view-source:http://x/", "view-source", kNoSite, ""},
       {"ws://example.com/socket", SchemeKind::kEngineOwn, "example.com", "example.com", "ws://example.com", kNoSite,
        "example.com"},
       {"mailto:someone@example.com", SchemeKind::kOtherProgram, kNoHost, "mailto:someone@example.com", "mailto",
@@ -128,9 +133,14 @@ TEST(WebAddressTest, ATypedSchemeIgnoresTabsAndLineBreaksAsTheEngineDoes) {
     const char* typed;
   };
   const SchemeCase cases[] = {
-      {"HTTP://x", "http", "http"},       {"ht\ttp://x", "", "http"},  {"java\nscript:1", "", "javascript"},
-      {"view-source:x", "view-source", "view-source"},                 {" http://x", "", ""},
-      {"1ab:x", "", "1ab"},               {"no scheme", "", ""},       {"", "", ""},
+      {"HTTP://x", "http", "http"},
+      {"ht\ttp://x", "", "http"},
+      {"java\nscript:1", "", "javascript"},
+      {"view-source:x", "view-source", "view-source"},
+      {" http://x", "", ""},
+      {"1ab:x", "", "1ab"},
+      {"no scheme", "", ""},
+      {"", "", ""},
       {"c:\\windows", "c", "c"},
   };
   for (const SchemeCase& c : cases) {
@@ -147,10 +157,10 @@ TEST(WebAddressTest, EachKindOfSchemeOpensWhereItShould) {
     bool leads_somewhere;
   };
   const Rule rules[] = {
-      {SchemeKind::kNone, false, false, true},         {SchemeKind::kWeb, true, true, true},
-      {SchemeKind::kFile, true, true, true},           {SchemeKind::kMade, true, false, false},
-      {SchemeKind::kRetired, true, false, true},       {SchemeKind::kScript, false, false, false},
-      {SchemeKind::kEngineOwn, false, false, true},    {SchemeKind::kOtherProgram, false, false, true},
+      {SchemeKind::kNone, false, false, true},      {SchemeKind::kWeb, true, true, true},
+      {SchemeKind::kFile, true, true, true},        {SchemeKind::kMade, true, false, false},
+      {SchemeKind::kRetired, true, false, true},    {SchemeKind::kScript, false, false, false},
+      {SchemeKind::kEngineOwn, false, false, true}, {SchemeKind::kOtherProgram, false, false, true},
   };
   for (const Rule& rule : rules) {
     SCOPED_TRACE(static_cast<int>(rule.kind));

@@ -1,7 +1,7 @@
 // Zoom steps through preset levels, and sites keep their level.
-#include <gtest/gtest.h>
-
 #include "main/zoom.h"
+
+#include <gtest/gtest.h>
 
 namespace velnor {
 namespace {
@@ -13,9 +13,9 @@ TEST(ZoomTest, StepsGoThroughThePresetsAndStopAtTheEnds) {
     double expected;
   };
   const Case cases[] = {
-      {1.0, 1, 1.1},   {1.0, -1, 0.9},  {1.1, 2, 1.5},  {3.0, 1, 3.0},   {0.3, -1, 0.3},
-      {1.2, 1, 1.25},  {1.2, -1, 1.1},  // between presets: the next one in that direction
-      {0.1, 1, 0.3},   {9.0, -1, 3.0},  {1.0, 0, 1.0},
+      {1.0, 1, 1.1},  {1.0, -1, 0.9}, {1.1, 2, 1.5},  {3.0, 1, 3.0},
+      {0.3, -1, 0.3}, {1.2, 1, 1.25}, {1.2, -1, 1.1},  // between presets: the next one in that direction
+      {0.1, 1, 0.3},  {9.0, -1, 3.0}, {1.0, 0, 1.0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(ZoomStep(c.current, c.steps), c.expected) << c.current << " by " << c.steps;

@@ -60,8 +60,7 @@ WebKitContextMenuItem* NewTabMenuItem(const NewTabItem& item, const std::functio
   // The handler owns what it opens with; it goes with the action.
   auto state = std::make_unique<Bound>(item.address, open);
   g_signal_connect_data(
-      action, "activate",
-      G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+      action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
         const auto* bound = static_cast<const Bound*>(data);
         if (bound->second) bound->second(bound->first);
       }),

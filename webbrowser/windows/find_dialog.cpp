@@ -90,8 +90,7 @@ void FindDialog::FindNext() {
   searched_ = text;
   searched_options_ = options;
   webkit_find_controller_search(controller, text.c_str(), options, G_MAXUINT);
-  webkit_find_controller_count_matches(controller, text.c_str(), options & ~WEBKIT_FIND_OPTIONS_BACKWARDS,
-                                       G_MAXUINT);
+  webkit_find_controller_count_matches(controller, text.c_str(), options & ~WEBKIT_FIND_OPTIONS_BACKWARDS, G_MAXUINT);
 }
 
 void FindDialog::Found(WebKitFindController*, guint, FindDialog* self) { self->result_.set_text(""); }

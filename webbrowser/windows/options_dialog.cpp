@@ -1,8 +1,8 @@
 #include "webbrowser/windows/options_dialog.h"
 
-#include "platform/registry/browser_settings.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/profile/history_store.h"
+#include "platform/registry/browser_settings.h"
 #include "webbrowser/windows/window_owner.h"
 
 namespace velnor {
@@ -92,8 +92,8 @@ void OptionsDialog::ClearSiteData() {
       [](GObject* manager, GAsyncResult* result, gpointer data) {
         std::unique_ptr<WeakRef<OptionsDialog>> dialog(static_cast<WeakRef<OptionsDialog>*>(data));
         GErrorOut error;
-        const bool cleared = webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result,
-                                                                      error.out());
+        const bool cleared =
+            webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, error.out());
         OptionsDialog* self = dialog->get();
         if (!self) return;
         self->clear_site_data_.set_sensitive(true);

@@ -9,9 +9,8 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/label.h>
-#include <gtkmm/spinbutton.h>
-
 #include <gtkmm/messagedialog.h>
+#include <gtkmm/spinbutton.h>
 
 #include <functional>
 #include <memory>

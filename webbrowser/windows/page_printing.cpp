@@ -37,11 +37,10 @@ void PagePrinting::Open(const GObjectRef<WebKitPrintOperation>& operation, GtkWi
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog_), TRUE);
   gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
   gtk_print_unix_dialog_set_manual_capabilities(
-      print_dialog,
-      static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
-                                        GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
-                                        GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
-                                        GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
+      print_dialog, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                                                      GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
+                                                      GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
+                                                      GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
   if (choices_ && choices_->settings) gtk_print_unix_dialog_set_settings(print_dialog, choices_->settings.get());
   if (choices_ && choices_->page_setup) gtk_print_unix_dialog_set_page_setup(print_dialog, choices_->page_setup.get());
   LabelButton(GTK_DIALOG(dialog_), GTK_RESPONSE_OK, "打印");

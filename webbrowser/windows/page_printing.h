@@ -49,7 +49,7 @@ class PagePrinting {
 
   std::function<void()> closed_;
   std::function<void(const std::string&)> failed_;
-  GtkWidget* dialog_ = nullptr;  // destroyed on close
+  GtkWidget* dialog_ = nullptr;                // destroyed on close
   GObjectRef<WebKitPrintOperation> asked_;     // what the open dialog is for
   GObjectRef<WebKitPrintOperation> printing_;  // sent to the printer, until it is through
   std::shared_ptr<PrintChoices> choices_;

@@ -3,8 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <regex>
 #include <set>
