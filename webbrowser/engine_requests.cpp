@@ -31,7 +31,10 @@ void EngineRequests::Issue(Command command, bool starts_load) {
   Run(std::move(command), starts_load);
 }
 
-void EngineRequests::Run(const Command& command, bool starts_load) {
+// By value: running the command may destroy this object, and the command
+// runs from the call's own copy.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void EngineRequests::Run(Command command, bool starts_load) {
   if (starts_load) {
     waiting_ = true;
     deadline_ = Glib::signal_timeout().connect(

@@ -39,7 +39,7 @@ class EngineRequests : public sigc::trackable {
   bool HasNext() const { return static_cast<bool>(next_); }
 
  private:
-  void Run(const Command& command, bool starts_load);
+  void Run(Command command, bool starts_load);
 
   bool waiting_ = false;
   Command next_;

@@ -141,7 +141,8 @@ std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typ
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     if (i) holds_every_word += " AND ";
-    holds_every_word += "(url LIKE ?" + n + " ESCAPE '\\' OR title LIKE ?" + n + " ESCAPE '\\')";
+    holds_every_word.append("(url LIKE ?").append(n).append(" ESCAPE '\\' OR title LIKE ?").append(n);
+    holds_every_word += " ESCAPE '\\')";
   }
   const std::string limit_parameter = "?" + std::to_string(words.size() + 1);
   const auto run = [&](const std::string& sql, const std::string* match) {
