@@ -415,7 +415,8 @@ class StressTest : public MainWindowTest {
   // Clicks into a text field, selects what it holds and types `text` over it.
   void TypeInto(Gtk::Entry& entry, const std::string& text) {
     if (!entry.get_mapped()) return;
-    Click(entry);
+    // Its dialog may go before the person aims (its tab closed).
+    if (!Click(entry)) return;
     Key(GDK_KEY_a, kCtrl);
     if (text.empty()) {
       Key(GDK_KEY_Delete, 0);
