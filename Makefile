@@ -16,6 +16,9 @@ FUZZ_DIR ?= build-fuzz
 # Lint reads the compile commands of a configured build of its own, so it can
 # run beside a build of $(BUILD_DIR).
 LINT_DIR ?= build-lint
+# clang-tidy over every source (all) or the browser's own (product: not
+# tests/ or bench/; what CI runs beside the tests on two processors).
+LINT_TIDY ?= all
 FUZZ_SECONDS ?= 20
 # Fuzz targets run side by side, this many at a time.
 FUZZ_JOBS ?= 2
@@ -58,7 +61,7 @@ endif
 # build gives the compile commands (nothing needs building).
 lint: deps
 	@cmake -S . -B $(LINT_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNOR_WERROR=ON >/dev/null
-	@scripts/lint $(LINT_DIR) $(JOBS)
+	@scripts/lint $(LINT_DIR) $(JOBS) $(LINT_TIDY)
 
 bench: build
 	@scripts/with-xvfb bench/run $(BUILD_DIR)
