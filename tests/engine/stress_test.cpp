@@ -27,6 +27,7 @@
 #include "platform/shell_namespace/shortcut_files.h"
 #include "tests/engine/menu_test_support.h"
 #include "tests/engine/stress_checks.h"
+#include "tests/engine/stress_pages.h"
 #include "tests/engine/stress_support.h"
 #include "tests/fixtures/failures.h"
 #include "tests/fixtures/input.h"
@@ -64,60 +65,6 @@ class StressTest : public MainWindowTest {
     if (next_op_) g_source_remove(next_op_);
     if (watchdog_) g_source_remove(watchdog_);
     MainWindowTest::TearDown();
-  }
-
-  // --- the pages and the profile ---
-
-  void PreparePages() {
-    server.AddPage("/stress/opener", kOpenerPage);
-    server.AddPage("/stress/closer", kCloserPage);
-    server.AddPage("/stress/retitle", kRetitlePage);
-    // Most answers come at once, many a little late, some late enough for
-    // the user to do several things meanwhile.
-    server.SetDelayRule([seed = seed_](const std::string& path_and_query, int hit) -> unsigned {
-      const std::uint64_t h =
-          Mix(seed ^ std::hash<std::string>{}(path_and_query) ^ Mix(static_cast<std::uint64_t>(hit)));
-      const unsigned bucket = static_cast<unsigned>(h % 100);
-      if (bucket < 45) return 0;
-      if (bucket < 85) return 20 + static_cast<unsigned>((h / 100) % 160);
-      return 300 + static_cast<unsigned>((h / 100) % 600);
-    });
-    const std::filesystem::path favorites = platform::FileSystemFolder::FavoritesDirectory();
-    std::filesystem::create_directories(favorites);
-    const std::pair<const char*, std::string> entries[] = {
-        {"Plain", server.Url("/title?t=favorite")},
-        {"Renamer", server.Url("/stress/retitle?n=fav")},
-        {"Opener", server.Url("/stress/opener?n=1000")},
-    };
-    for (const auto& [name, url] : entries)
-      ASSERT_TRUE(platform::WriteUrlShortcut(favorites / (std::string(name) + ".url"), url));
-  }
-
-  // An address of one of the page kinds, numbered `n`.
-  std::string AddressFor(std::uint64_t draw, int n) {
-    const std::string number = std::to_string(n);
-    switch (draw % 20) {
-      case 0:
-      case 1:
-      case 2:
-      case 3:
-      case 4:
-      case 5:
-      case 6: return server.Url("/title?t=page" + number);
-      case 7:
-      case 8:
-      case 9: return server.Url("/stress/retitle?n=" + number);
-      case 10:
-      case 11:
-      case 12: return server.Url("/stress/opener?n=" + number);
-      case 13:
-      case 14: return server.Url("/stress/closer?n=" + number);
-      case 15: return "http://127.0.0.1:" + std::to_string(refused_port_) + "/refused" + number;
-      case 16: return server.Url("/status?code=500&t=broken" + number);
-      case 17: return server.Url("/nowhere" + number);  // 404
-      case 18: return aborted_.Url("/cut" + number);
-      default: return server.Url("/frames?n=" + number);
-    }
   }
 
   // --- the driver: one operation per turn of a timer, so that the next one
@@ -223,7 +170,7 @@ class StressTest : public MainWindowTest {
     if (op != Op::kCloseWindow) GetToTheMainWindow(number);
     switch (op) {
       case Op::kAddress: {
-        const std::string address = AddressFor(draw >> 16, number);
+        const std::string address = AddressFor(server, aborted_, refused_port_, draw >> 16, number);
         const bool enter = draw & 1;
         Log(number, std::string("address box, ") + (enter ? "Enter: " : "Go: ") + address);
         if (!TypeAddress(address, number)) return;
@@ -572,7 +519,7 @@ void StressTest::Run(int operations) {
   std::cout << "stress seed " << seed_ << ", " << operations << " operations (VELNOR_STRESS_SEED=" << seed_
             << " replays)" << std::endl;
   SCOPED_TRACE("VELNOR_STRESS_SEED=" + std::to_string(seed_));
-  PreparePages();
+  PreparePages(server, seed_);
   Start();
   const auto started = std::chrono::steady_clock::now();
   for (int done = 0; done < operations && !HasFailure();) {
