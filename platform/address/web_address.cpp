@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/gobject_ref.h"
+#include "platform/base/utf8_text.h"
 
 namespace velnor::platform::address {
 
@@ -60,7 +61,7 @@ std::string EscapedControls(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                     static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (byte >= 0x20 && byte != 0x7F && !c1) {
+    if (!utf8::IsAsciiControl(byte) && !c1) {
       shown += text[i];
       continue;
     }
