@@ -39,6 +39,21 @@ void TTabSheet::SetTitle(const std::string& title) {
   if (label_) label_->TitleChanged();
 }
 
+void TTabSheet::SetIcon(const Glib::RefPtr<Gdk::Pixbuf>& icon) {
+  icon_ = icon;
+  if (label_) label_->queue_draw();
+}
+
+void TTabSheet::SetPinned(bool pinned) {
+  pinned_ = pinned;
+  if (label_) label_->CaptionChanged();
+}
+
+void TTabSheet::SetAsleep(bool asleep) {
+  asleep_ = asleep;
+  if (label_) label_->queue_draw();
+}
+
 void TTabSheet::SetBrowser(TWebbrowser& browser) {
   pack_start(browser, Gtk::PACK_EXPAND_WIDGET);
   browser_ = &browser;

@@ -3,6 +3,7 @@
 // person does on the strip with the mouse. It owns the pages; the notebook
 // only shows them, and the rules of opening, closing and pressing are in
 // tab_strip_model.h, apart from any widget.
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
@@ -38,6 +39,17 @@ class TTabSheet : public Gtk::Box {
   void SetBrowser(TWebbrowser& browser);
   TTabLabel* Label() const { return label_; }
 
+  // The site's icon, drawn before the caption; null while none is known.
+  const Glib::RefPtr<Gdk::Pixbuf>& Icon() const { return icon_; }
+  void SetIcon(const Glib::RefPtr<Gdk::Pixbuf>& icon);
+  // A pinned tab sits before the others and shows only its icon.
+  bool Pinned() const { return pinned_; }
+  void SetPinned(bool pinned);
+  // The page has given its web view back (or not loaded it yet): the tab
+  // keeps its caption and icon, drawn a little lighter.
+  bool Asleep() const { return asleep_; }
+  void SetAsleep(bool asleep);
+
  private:
   friend class TabStrip;
   friend class TTabLabel;
@@ -45,6 +57,9 @@ class TTabSheet : public Gtk::Box {
   std::string title_;
   TTabLabel* label_ = nullptr;
   TWebbrowser* browser_ = nullptr;  // a child of the sheet
+  Glib::RefPtr<Gdk::Pixbuf> icon_;
+  bool pinned_ = false;
+  bool asleep_ = false;
 };
 
 // The drawn caption of a tab. Like a plain label it has no window of its

@@ -68,6 +68,17 @@ bool ReadReopenTabs() noexcept { return ReadDword(kVelnorKey, kReopenTabsValue).
 
 void WriteReopenTabs(bool reopen) { WriteDword(kVelnorKey, kReopenTabsValue, reopen ? 1 : 0); }
 
+int ReadSleepTabsAfterSeconds() noexcept {
+  const auto seconds = ReadDword(kVelnorKey, kSleepTabsAfterValue);
+  // At most a week: the value is a DWORD, the timer's seconds an int.
+  return seconds && *seconds > 0 ? static_cast<int>(std::min<std::uint32_t>(*seconds, 7 * 24 * 3600))
+                                 : kDefaultSleepTabsAfterSeconds;
+}
+
+void WriteSleepTabsAfterSeconds(int seconds) {
+  WriteDword(kVelnorKey, kSleepTabsAfterValue, static_cast<std::uint32_t>(seconds));
+}
+
 void RecordTypedUrl(const std::string& address) {
   if (address.empty()) return;
   TRegistry registry(HKEY_CURRENT_USER);

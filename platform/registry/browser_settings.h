@@ -16,6 +16,8 @@ inline constexpr int kMaxTypedUrls = 25;
 // Velnor's own settings.
 inline constexpr const char* kVelnorKey = "Software\\Velnor\\Browser";
 inline constexpr const char* kReopenTabsValue = "ReopenTabsAtStart";
+inline constexpr const char* kSleepTabsAfterValue = "SleepTabsAfterSeconds";
+inline constexpr int kDefaultSleepTabsAfterSeconds = 30 * 60;
 
 // The home page; "" when none is set. Throws when the hive cannot be read.
 std::string ReadStartPage();
@@ -30,6 +32,11 @@ void WriteHistoryDays(int days);
 // or unreadable.
 bool ReadReopenTabs() noexcept;
 void WriteReopenTabs(bool reopen);
+
+// How long a tab stays in the background before it gives its page back, in
+// seconds; the default when unset, unreadable or not positive.
+int ReadSleepTabsAfterSeconds() noexcept;
+void WriteSleepTabsAfterSeconds(int seconds);
 
 // Records an address typed into the address box: it becomes url1, the
 // others move down, a repeated address is not kept twice, at most 25 stay.
