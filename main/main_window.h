@@ -124,6 +124,10 @@ class TfrmMyBrowser : public Gtk::Window {
   // Opens the tabs of an earlier run after the active tab, with the one that
   // was in front in front.
   void ReopenTabs(const SessionTabs& tabs);
+  // Opens `kept` after the tab in front, none in front and none loading yet.
+  void OpenKeptTabs(const SessionTabs& kept);
+  // Ctrl+Shift+T: the tab closed last comes back with its history.
+  void ReopenClosedTab();
   // The open tabs as a session keeps them.
   SessionTabs SessionTabsNow();
   // Keeps the open tabs in `folder` from now on, and offers or reopens the
@@ -319,7 +323,13 @@ class TfrmMyBrowser : public Gtk::Window {
   TabStrip::Handlers StripHandlers();
   // A new page with its browser after page `after`, not brought to the front
   // and not loading yet; null when it could not be made.
-  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption);
+  // `make_view` false: the tab's browser makes its view only once it loads.
+  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption, bool make_view = true);
+  // A tab of the kept session or the closed tabs: its caption, title and
+  // pin as kept; it loads its page (its history, or else its address) once
+  // it is shown.
+  TTabSheet* AddKeptTab(int after, const std::string& address, const TabDetails& details);
+  TabDetails DetailsOfTab(int index);
   // An open tab whose web process a new tab opening `url` may share, or null.
   TWebbrowser* ProcessHostFor(const std::string& url);
   void SetCaption(const std::string& caption);

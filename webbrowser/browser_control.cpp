@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/browser_settings.h"
@@ -186,6 +187,9 @@ std::string BrowserControl::HomeAddress() {
   std::string home;
   // An unreadable setting is no reason not to go home: the blank page it is.
   DiscardFailures([&] { home = browser_settings::ReadStartPage(); });
+  // The setting is outside input: a script is no page to go home to.
+  if (platform::address::KindOfScheme(platform::address::TypedSchemeOf(home)) == platform::address::SchemeKind::kScript)
+    return "about:blank";
   return home.empty() ? "about:blank" : home;
 }
 
