@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/closed_tabs.h"
@@ -359,10 +360,18 @@ class TfrmMyBrowser : public Gtk::Window {
   SessionBridge::Tabs SessionHandlers();
   // The offer bar leaves the window before its keeper goes.
   void StopKeepingSession();
+  // Tabs left in the background for the set time give their views back
+  // (sleeping_tabs.cpp): looked for now and then, once the window shows a tab.
+  void WatchForTabsToSleep();
+  void LookForTabsToSleep();
+  // Whether the page of `sheet` may sleep: a tab behind, not pinned, awake.
+  bool TabMaySleep(const TTabSheet& sheet);
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
 
   LifetimeToken lifetime_;
+  sigc::connection sleep_watch_;
+  std::unordered_map<const BrowserControl*, gint64> behind_since_;  // monotonic time each tab behind went there
   Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool destroyed_ = false;

@@ -97,6 +97,7 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
     if (!alive) return;
   }
   FActiveBrowser = browser;
+  if (!sleep_watch_.connected()) WatchForTabsToSleep();
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   CurrentDocument.reset();
   if (!browser) return;

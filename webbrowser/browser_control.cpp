@@ -45,6 +45,10 @@ BrowserControl::~BrowserControl() {
   title_deadline_.disconnect();
   same_document_check_.disconnect();
   if (document_) document_->Detach();
+  ReleaseView();
+}
+
+void BrowserControl::ReleaseView() {
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
@@ -63,6 +67,7 @@ BrowserControl::~BrowserControl() {
         return G_SOURCE_REMOVE;
       },
       g_object_ref(widget));
+  view_ = nullptr;
   view_ref_.reset();
 }
 

@@ -206,6 +206,18 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // Makes the view, in `process_host`'s web process when given, and brings
   // the kept page back where it was.
   void LoadKept(BrowserControl* process_host);
+  // Whether the page may give its view back now: it shows a page, is not
+  // loading, plays no sound, uses no camera or microphone, shows nothing
+  // full screen, and nothing of it waits for the user (a question, a close,
+  // a print dialog).
+  bool MaySleep() const;
+  // Asks the page whether it holds typed form text; `answer` gets it (true
+  // also when the page cannot say) and runs even when the control is gone.
+  void AskHoldsTypedText(std::function<void(bool holds)> answer);
+  // Gives the view and its web process back, keeping the page's history
+  // (its scroll position too): the control then waits to load as after
+  // KeepForLater. False, with nothing done, when the page may not sleep.
+  bool Sleep();
 
  private:
   class Engine;
@@ -223,6 +235,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // Puts `history` in the view and loads its current entry; false when it
   // is no history the browser may open again.
   bool RestoreHistory(const std::string& history);
+  // The view leaves the control (and is destroyed once the engine is off the
+  // stack); the control holds no view after it.
+  void ReleaseView();
   void NewDocument();
   void ReportTitle(const std::string& title);
   // The top-level page is complete: history, status, document complete.
@@ -317,6 +332,7 @@ class BrowserControl : public Gtk::Box, public PageHost {
     std::string history;
   };
   std::optional<KeptPage> kept_page_;  // see KeepForLater
+  sigc::connection reload_on_show_;    // made with the first view, kept across views
   char frame_identity_ = 0;            // the "browser" of frame events: never this
 };
 

@@ -1,11 +1,13 @@
 // The browser control's page history apart from its view: taken from the
 // engine for the kept session and the closed tabs, and brought back into a
-// new view, only once the tab is shown.
+// new view, only once the tab is shown; and a page that gives its view back
+// while its tab sleeps.
 #include <utility>
 
 #include "platform/base/gobject_ref.h"
 #include "platform/profile/page_history.h"
 #include "webbrowser/browser_control.h"
+#include "webbrowser/page_scripts.h"
 
 namespace velnor {
 
@@ -70,6 +72,42 @@ bool BrowserControl::RestoreHistory(const std::string& history) {
         AskEngine([&] { webkit_web_view_go_to_back_forward_list_item(view_, current.get()); });
       },
       true);
+  return true;
+}
+
+bool BrowserControl::MaySleep() const {
+  if (!view_ || kept_page_ || !HasShownAPage() || ShowsCrashPage() || LoadUnderWay()) return false;
+  if (webkit_web_view_is_playing_audio(view_)) return false;
+  for (WebKitMediaCaptureState state :
+       {webkit_web_view_get_camera_capture_state(view_), webkit_web_view_get_microphone_capture_state(view_),
+        webkit_web_view_get_display_capture_state(view_)})
+    if (state != WEBKIT_MEDIA_CAPTURE_STATE_NONE) return false;
+  return !full_screen_ && !close_.Pending() && !request_bar_.Asking() && !printing_.Dialog();
+}
+
+void BrowserControl::AskHoldsTypedText(std::function<void(bool holds)> answer) {
+  RunPageFunction(page_scripts::kHoldsTypedText, nullptr, [answer = std::move(answer)](GVariant* result) {
+    // A page that cannot say may hold something: it stays awake.
+    answer(!result || !g_variant_is_of_type(result, G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(result));
+  });
+}
+
+bool BrowserControl::Sleep() {
+  if (!MaySleep()) return false;
+  KeptPage kept{LocationURL(), HistoryState()};
+  if (kept.address.empty()) return false;
+  title_deadline_.disconnect();
+  same_document_check_.disconnect();
+  if (document_) document_->Detach();
+  document_.reset();
+  ReleaseView();
+  // The web process is no longer this control's: a site's next tab does not
+  // count it, and it ends once no other page uses it.
+  process_ = PageProcess{};
+  process_starter_.reset();
+  adopted_uri_.clear();
+  kept_page_ = std::move(kept);
+  last_location_ = kept_page_->address;
   return true;
 }
 
