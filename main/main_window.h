@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/closed_tabs.h"
@@ -124,6 +125,10 @@ class TfrmMyBrowser : public Gtk::Window {
   // Opens the tabs of an earlier run after the active tab, with the one that
   // was in front in front.
   void ReopenTabs(const SessionTabs& tabs);
+  // Opens `kept` after the tab in front, none in front and none loading yet.
+  void OpenKeptTabs(const SessionTabs& kept);
+  // Ctrl+Shift+T: the tab closed last comes back with its history.
+  void ReopenClosedTab();
   // The open tabs as a session keeps them.
   SessionTabs SessionTabsNow();
   // Keeps the open tabs in `folder` from now on, and offers or reopens the
@@ -319,7 +324,13 @@ class TfrmMyBrowser : public Gtk::Window {
   TabStrip::Handlers StripHandlers();
   // A new page with its browser after page `after`, not brought to the front
   // and not loading yet; null when it could not be made.
-  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption);
+  // `make_view` false: the tab's browser makes its view only once it loads.
+  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption, bool make_view = true);
+  // A tab of the kept session or the closed tabs: its caption, title and
+  // pin as kept; it loads its page (its history, or else its address) once
+  // it is shown.
+  TTabSheet* AddKeptTab(int after, const std::string& address, const TabDetails& details);
+  TabDetails DetailsOfTab(int index);
   // An open tab whose web process a new tab opening `url` may share, or null.
   TWebbrowser* ProcessHostFor(const std::string& url);
   void SetCaption(const std::string& caption);
@@ -349,10 +360,18 @@ class TfrmMyBrowser : public Gtk::Window {
   SessionBridge::Tabs SessionHandlers();
   // The offer bar leaves the window before its keeper goes.
   void StopKeepingSession();
+  // Tabs left in the background for the set time give their views back
+  // (sleeping_tabs.cpp): looked for now and then, once the window shows a tab.
+  void WatchForTabsToSleep();
+  void LookForTabsToSleep();
+  // Whether the page of `sheet` may sleep: a tab behind, not pinned, awake.
+  bool TabMaySleep(const TTabSheet& sheet);
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
 
   LifetimeToken lifetime_;
+  sigc::connection sleep_watch_;
+  std::unordered_map<const BrowserControl*, gint64> behind_since_;  // monotonic time each tab behind went there
   Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool destroyed_ = false;

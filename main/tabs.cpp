@@ -77,7 +77,8 @@ TTabSheet* TfrmMyBrowser::SheetOf(const BrowserControl& browser) {
 
 void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   if (PageTabs.IndexOf(&sheet) <= 0) return;
-  if (TWebbrowser* browser = sheet.Browser()) closed_tabs_.Remember(browser->DisplayAddress());
+  if (TWebbrowser* browser = sheet.Browser())
+    closed_tabs_.Remember(browser->DisplayAddress(), DetailsOfTab(PageTabs.IndexOf(&sheet)));
   PageTabs.Remove(sheet);
   SessionChanged();
 }
@@ -88,7 +89,15 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
     home_waits_ = false;
     browser->GoHome();
   }
+  // A tab restored or reopened loads once it is first shown.
+  if (browser && browser->WaitsToLoad()) {
+    if (TTabSheet* sheet = PageTabs.Active()) sheet->SetAsleep(false);
+    WeakRef<TWebbrowser> alive(browser);
+    browser->LoadKept(ProcessHostFor(browser->LocationURL()));
+    if (!alive) return;
+  }
   FActiveBrowser = browser;
+  if (!sleep_watch_.connected()) WatchForTabsToSleep();
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   CurrentDocument.reset();
   if (!browser) return;
@@ -124,7 +133,7 @@ TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
   return ProcessChoice<TWebbrowser>::Pick(candidates, processes_per_site_);
 }
 
-TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption) {
+TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption, bool make_view) {
   TTabSheet* sheet = &PageTabs.Insert(after, caption);
   try {
     auto* browser = Gtk::make_managed<TWebbrowser>(*this);
@@ -137,8 +146,8 @@ TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::s
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
     // A tab of a site that is open already may run in that site's web process.
-    if (!IsBlankAddress(url)) {
-      browser->FOpenedForPage = true;
+    if (!IsBlankAddress(url)) browser->FOpenedForPage = true;
+    if (!IsBlankAddress(url) && make_view) {
       browser->ChooseProcess(ProcessHostFor(url), url);
     }
   } catch (...) {
