@@ -135,6 +135,10 @@ class BrowserControl::Engine {
     return TRUE;
   }
 
+  static void FaceChanged(WebKitWebView*, GParamSpec*, BrowserControl* self) {
+    ReportFailures([self] { self->OnFaceChange.emit(*self); });
+  }
+
   static void TitleChanged(WebKitWebView* view, GParamSpec*, BrowserControl* self) {
     if (!self->load_.HasCommitted() && !self->document_) return;
     std::string title = Text(webkit_web_view_get_title(view));
@@ -301,6 +305,8 @@ void BrowserControl::AttachView(GObject* made) {
   g_signal_connect(view_, "create", G_CALLBACK(Engine::Create), this);
   g_signal_connect(view_, "close", G_CALLBACK(Engine::Close), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
+  for (const char* face : {"notify::favicon", "notify::is-playing-audio", "notify::is-muted", "notify::is-loading"})
+    g_signal_connect(view_, face, G_CALLBACK(Engine::FaceChanged), this);
   ConnectPageRequests();
   WatchForLostLoads();
   WatchSameDocumentMoves();
