@@ -191,10 +191,12 @@ TEST_F(TabFacesTest, ATabSpinsWhileItsServerHoldsTheAnswerAndStopsWhenItComes) {
   ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
   Window().OpenTabs({server.Url("/held")});
   ASSERT_TRUE(RunUntil([&] { return server.HeldCount("/held") == 1; }, "the request to reach the server"));
-  // The spinner stands where the icon goes, and turns.
-  ASSERT_TRUE(RunUntil([&] { return AnyBlue(IconOnScreen(1)); }, "the spinner"));
+  // The spinner stands where the icon goes, and turns in its place.
+  ASSERT_TRUE(RunUntil([&] { return Window().TabRect(1).get_width() > 40 && AnyBlue(IconOnScreen(1)); },
+                       "the spinner on the laid-out tab"));
+  const Gdk::Rectangle at = Window().TabRect(1);
   const std::vector<Rgb> first = IconOnScreen(1);
-  EXPECT_TRUE(RunUntil([&] { return !(IconOnScreen(1) == first); }, "the spinner to turn"));
+  EXPECT_TRUE(RunUntil([&] { return Window().TabRect(1) == at && !(IconOnScreen(1) == first); }, "the spinner to turn"));
   EXPECT_FALSE(AnyBlue(IconOnScreen(0))) << "the idle tab does not spin";
 
   server.Release("/held");
