@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "main/address_suggestions.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
@@ -183,6 +184,44 @@ TEST_F(TabFacesTest, APageWithARedIconShowsItOnItsTabAndOnItsFavoriteAfterAResta
       },
       "the favorite to show the red icon"));
   CloseMenus(Window().MnFavori.Submenu);
+}
+
+TEST_F(TabFacesTest, AVisitedPagesIconShowsInTheHistoryMenuAndTheAddressSuggestions) {
+  ServeRedPage();
+  Start();
+  ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
+  Window().OpenTab(server.Url("/red"), "red");
+  ASSERT_TRUE(RunUntil([&] { return AllRed(IconOnScreen(1)); }, "the tab's icon"));
+
+  // 历史 › 今天 › 127.0.0.1 › Red, with the page's icon.
+  Gtk::Menu& menu = Window().MnHistory.Submenu;
+  Gtk::Menu& today = PointAtFolder(*Window().ToolBarMenuButtons.at(3), menu, "今天");
+  Gtk::Menu* site = PointAt(today, "127.0.0.1");
+  ASSERT_TRUE(site);
+  TShellMenuItem* visit = FindEntry(*site, "Red");
+  ASSERT_TRUE(visit);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const Gdk::Rectangle at = visit->IconRect();
+        return visit->HasSiteIcon() && AllRed(ScreenColours(OnScreen(*visit, at.get_x() + 8, at.get_y() + 8), 10));
+      },
+      "the visit's red icon"));
+  CloseMenus(menu);
+
+  // Typing a word of its title offers it with the icon.
+  Click(*Window().CmbURL.get_entry());
+  TypeText("Red");
+  ASSERT_TRUE(RunUntil([&] { return Window().Suggestions().Shown(); }, "the suggestions"));
+  const auto offered = Window().Suggestions().Offered();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered[0].url, server.Url("/red"));
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        auto icon = Window().Suggestions().RowIcon(0);
+        return icon && icon->get_width() == 16 && icon->get_pixels()[0] == 255 && icon->get_pixels()[1] == 0;
+      },
+      "the suggestion's red icon"));
+  PressKey(GDK_KEY_Escape);
 }
 
 TEST_F(TabFacesTest, ATabSpinsWhileItsServerHoldsTheAnswerAndStopsWhenItComes) {
