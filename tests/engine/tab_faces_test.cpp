@@ -6,6 +6,7 @@
 #include <gdkmm/pixbuf.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -321,6 +322,38 @@ TEST_F(TabFacesTest, PinningATabFromItsMenuPutsItFirstAsItsIconAndCloseOthersLea
   EXPECT_FALSE(red->Pinned());
   EXPECT_TRUE(RunUntil([&] { return Window().TabRect(Window().Tabs().IndexOf(red)).get_width() > 40; },
                        "the tab to show its caption again"));
+}
+
+TEST_F(TabFacesTest, ASleepingTabIsDrawnALittleLighterAndKeepsItsCaptionAndIcon) {
+  ServeRedPage();
+  Start();
+  ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
+  Window().OpenTab(server.Url("/red"), "red");
+  Window().OpenTab(server.Url("/title?t=front"), "front");
+  ASSERT_TRUE(RunUntil([&] { return AllRed(IconOnScreen(1)); }, "the red tab's icon"));
+  const auto darkest_ink = [&] {
+    const Gdk::Rectangle caption = ZonesOfTab(1).caption;
+    int darkest = 255;
+    for (const Rgb& c : ScreenColours(Centre(caption), std::min(caption.get_width(), caption.get_height()) - 2))
+      darkest = std::min({darkest, c.r, c.g, c.b});
+    return darkest;
+  };
+  ASSERT_LT(darkest_ink(), 60) << "awake, the caption is black";
+  TTabSheet* sheet = Window().Tabs().At(1);
+  const std::string caption = sheet->Caption();
+  sheet->SetAsleep(true);  // as the tab gives its page back
+  EXPECT_TRUE(RunUntil([&] { return darkest_ink() > 90; }, "the lighter caption"));
+  // Red, faded towards the tab's own light colour.
+  const auto faded_red = [&] {
+    const std::vector<Rgb> icon = IconOnScreen(1);
+    return !icon.empty() && std::all_of(icon.begin(), icon.end(), [](const Rgb& c) {
+      return c.r > 200 && c.g > 80 && c.g < 170 && c.b > 80 && c.b < 170;
+    });
+  };
+  EXPECT_TRUE(RunUntil(faded_red, "the lighter icon"));
+  EXPECT_EQ(sheet->Caption(), caption);
+  sheet->SetAsleep(false);
+  EXPECT_TRUE(RunUntil([&] { return darkest_ink() < 60 && AllRed(IconOnScreen(1)); }, "the tab drawn as before"));
 }
 
 TEST_F(TabFacesTest, TheTabMenuCopiesClosesToTheRightAndReopensTheTabPressed) {
