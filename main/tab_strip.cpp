@@ -17,7 +17,7 @@ namespace {
 constexpr int kTabHeight = 22;
 constexpr int kMinimumTabWidth = 48;
 constexpr int kIconSize = 16;
-constexpr int kCaptionGap = 2;      // between the icon and the caption's room
+constexpr int kCaptionGap = 2;       // between the icon and the caption's room
 constexpr unsigned kSpinnerMs = 80;  // a turn of twelve steps a second
 constexpr const char* kTabFont = "宋体, SimSun, AR PL UMing CN, serif 11";
 

@@ -177,7 +177,9 @@ class TabStrip {
   // comes here).
   void PinChanged(TTabSheet& sheet, bool pinned);
   // The tabs the tab menu's 关闭其他标签页 / 关闭右侧标签页 close for tab `index`.
-  std::vector<TTabSheet*> ClosedByCommand(int index, bool others) const { return model_.ClosedByCommand(index, others); }
+  std::vector<TTabSheet*> ClosedByCommand(int index, bool others) const {
+    return model_.ClosedByCommand(index, others);
+  }
 
  private:
   TTabLabel& MakeLabel(TTabSheet& sheet);

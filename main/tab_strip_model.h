@@ -150,10 +150,10 @@ enum class StripAction { kLeaveToStrip, kClose, kMenu, kNothing, kToggleSound };
 class StripPresses {
  public:
   struct Press {
-    unsigned button;     // 1 left, 2 middle, 3 right
-    bool double_click;   // the second press of a double click
-    bool on_tab;         // it lands on a tab
-    bool in_close_zone;  // ... in that tab's close glyph
+    unsigned button;             // 1 left, 2 middle, 3 right
+    bool double_click;           // the second press of a double click
+    bool on_tab;                 // it lands on a tab
+    bool in_close_zone;          // ... in that tab's close glyph
     bool in_sound_zone = false;  // ... in that tab's speaker mark
   };
 

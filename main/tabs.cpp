@@ -247,8 +247,7 @@ void TfrmMyBrowser::PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, 
     int height = 0;
     layout->get_pixel_size(width, height);
     cr->save();
-    cr->rectangle(zones.caption.get_x(), zones.caption.get_y(), zones.caption.get_width(),
-                  zones.caption.get_height());
+    cr->rectangle(zones.caption.get_x(), zones.caption.get_y(), zones.caption.get_width(), zones.caption.get_height());
     cr->clip();
     // A sleeping tab's caption is a little lighter.
     const double ink = sheet->Asleep() ? 0.45 : 0.0;

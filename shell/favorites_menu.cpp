@@ -12,10 +12,10 @@
 #include "platform/registry/registry.h"
 #include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/add_favorite_dialog.h"
 #include "shell/menu_caption.h"
 #include "shell/organize_favorites_dialog.h"
-#include "platform/shell_namespace/shortcut_files.h"
 #include "webbrowser/browser_control.h"
 #include "webbrowser/site_icons.h"
 

@@ -70,7 +70,7 @@ std::filesystem::path SaveIconFile(const Glib::RefPtr<Gdk::Pixbuf>& icon, const 
   const std::filesystem::path dir = IconFilesDir();
   if (!paths::EnsureDir(dir)) return {};
   GCharPtr hash(g_compute_checksum_for_string(G_CHECKSUM_SHA256, address.c_str(), -1));
-  const std::filesystem::path path = dir / (std::string(hash.get()) + ".png");
+  std::filesystem::path path = dir / (std::string(hash.get()) + ".png");
   const std::filesystem::path temp = dir / ("." + std::string(hash.get()) + ".png.part");
   GErrorOut error;
   if (!gdk_pixbuf_save(icon->gobj(), temp.c_str(), "png", error.out(), nullptr)) {
@@ -88,8 +88,7 @@ std::filesystem::path SaveIconFile(const Glib::RefPtr<Gdk::Pixbuf>& icon, const 
 }
 
 Glib::RefPtr<Gdk::Pixbuf> LoadIconFile(const std::filesystem::path& path) {
-  if (path.parent_path() != IconFilesDir() || path.extension() != ".png" || !IsHexName(path.stem().string()))
-    return {};
+  if (path.parent_path() != IconFilesDir() || path.extension() != ".png" || !IsHexName(path.stem().string())) return {};
   GErrorOut error;
   GdkPixbuf* icon = gdk_pixbuf_new_from_file_at_size(path.c_str(), kIconSize, kIconSize, error.out());
   return icon ? Glib::wrap(icon) : Glib::RefPtr<Gdk::Pixbuf>();

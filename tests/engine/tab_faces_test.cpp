@@ -118,11 +118,6 @@ class TabFacesTest : public MainWindowTest {
     ClickItem(*item);
     ASSERT_TRUE(RunUntil([&] { return !Window().TabMenu()->get_mapped(); }, "the tab menu to close"));
   }
-  std::vector<std::string> Captions() {
-    std::vector<std::string> captions;
-    for (int i = 0; i < Window().Tabs().Count(); ++i) captions.push_back(TabCaption(i));
-    return captions;
-  }
 };
 
 TEST_F(TabFacesTest, APageWithARedIconShowsItOnItsTabAndOnItsFavoriteAfterARestart) {
@@ -236,7 +231,8 @@ TEST_F(TabFacesTest, ATabSpinsWhileItsServerHoldsTheAnswerAndStopsWhenItComes) {
                        "the spinner on the laid-out tab"));
   const Gdk::Rectangle at = Window().TabRect(1);
   const std::vector<Rgb> first = IconOnScreen(1);
-  EXPECT_TRUE(RunUntil([&] { return Window().TabRect(1) == at && !(IconOnScreen(1) == first); }, "the spinner to turn"));
+  EXPECT_TRUE(
+      RunUntil([&] { return Window().TabRect(1) == at && !(IconOnScreen(1) == first); }, "the spinner to turn"));
   EXPECT_FALSE(AnyBlue(IconOnScreen(0))) << "the idle tab does not spin";
 
   server.Release("/held");
@@ -377,9 +373,9 @@ TEST_F(TabFacesTest, TheTabMenuCopiesClosesToTheRightAndReopensTheTabPressed) {
 
   ChooseFromTabMenu(0, "重新打开关闭的标签页");
   ASSERT_EQ(Window().Tabs().Count(), 4);
-  EXPECT_TRUE(RunUntil([&] { return Window().CurrentBrowser()->FTitle == "two" ||
-                                    Window().CurrentBrowser()->FTitle == "three"; },
-                       "a closed tab to come back"));
+  EXPECT_TRUE(RunUntil(
+      [&] { return Window().CurrentBrowser()->FTitle == "two" || Window().CurrentBrowser()->FTitle == "three"; },
+      "a closed tab to come back"));
 }
 
 }  // namespace

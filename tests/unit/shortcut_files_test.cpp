@@ -83,8 +83,8 @@ TEST(UrlShortcut, ANewShortcutNamesItsIconAsShortcutFilesDo) {
   const fs::path dir = velnor::testing::ScratchDir();
   const fs::path icon = dir / "icons" / "ab12.png";
   ASSERT_EQ(CreateUrlShortcut(dir / "a.url", "http://a/", icon), 0);
-  EXPECT_EQ(ReadAll(dir / "a.url"), "[InternetShortcut]\r\nURL=http://a/\r\nIconFile=" + icon.string() +
-                                        "\r\nIconIndex=0\r\n");
+  EXPECT_EQ(ReadAll(dir / "a.url"),
+            "[InternetShortcut]\r\nURL=http://a/\r\nIconFile=" + icon.string() + "\r\nIconIndex=0\r\n");
   EXPECT_EQ(ReadUrlShortcutFile(dir / "a.url"), "http://a/");
   EXPECT_EQ(ReadUrlShortcutIconFile(dir / "a.url"), icon.string());
   // An icon path that would break the file's lines is refused whole.

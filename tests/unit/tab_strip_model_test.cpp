@@ -159,12 +159,13 @@ TEST_F(TabStripModelTest, ClosingOthersOrToTheRightLeavesPinnedPagesAndTheFirst)
   model.SetPinned(4, true);  // 0 [4] 1 2 3 5
   const auto ids = [](const std::vector<Page*>& closed) {
     std::vector<int> out;
+    out.reserve(closed.size());
     for (const Page* page : closed) out.push_back(page->id);
     return out;
   };
-  EXPECT_EQ(ids(model.ClosedByCommand(3, true)), (std::vector<int>{5, 3, 1}));  // others than page 2
-  EXPECT_EQ(ids(model.ClosedByCommand(3, false)), (std::vector<int>{5, 3}));    // right of page 2
-  EXPECT_EQ(ids(model.ClosedByCommand(1, true)), (std::vector<int>{5, 3, 2, 1}));  // from the pinned page
+  EXPECT_EQ(ids(model.ClosedByCommand(3, true)), (std::vector<int>{5, 3, 1}));      // others than page 2
+  EXPECT_EQ(ids(model.ClosedByCommand(3, false)), (std::vector<int>{5, 3}));        // right of page 2
+  EXPECT_EQ(ids(model.ClosedByCommand(1, true)), (std::vector<int>{5, 3, 2, 1}));   // from the pinned page
   EXPECT_EQ(ids(model.ClosedByCommand(0, false)), (std::vector<int>{5, 3, 2, 1}));  // right of the first
   EXPECT_EQ(ids(model.ClosedByCommand(5, false)), std::vector<int>{});              // nothing right of the last
   EXPECT_EQ(ids(model.ClosedByCommand(9, true)), std::vector<int>{});               // no such page
