@@ -237,9 +237,8 @@ void TfrmMyBrowser::PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, 
 
   // A pinned tab is its icon alone; its caption stays its name for screen readers.
   if (zones.caption.get_width() > 0) {
-    Gdk::Rectangle text_rect = zones.caption;
-    if (!active)
-      text_rect = Gdk::Rectangle(text_rect.get_x(), rect.get_y() + 3, text_rect.get_width(), rect.get_height() - 6);
+    Gdk::Rectangle text_rect = rect;
+    if (!active) text_rect = Gdk::Rectangle(rect.get_x(), rect.get_y() + 3, rect.get_width(), rect.get_height() - 6);
     auto layout = Pango::Layout::create(cr);
     layout->set_font_description(TabFont(selected));
     layout->set_text(text);
@@ -252,8 +251,11 @@ void TfrmMyBrowser::PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, 
     // A sleeping tab's caption is a little lighter.
     const double ink = sheet->Asleep() ? 0.45 : 0.0;
     cr->set_source_rgb(ink, ink, ink);
-    cr->move_to(text_rect.get_x() + std::max(0, text_rect.get_width() - width) / 2.0,
-                text_rect.get_y() + (text_rect.get_height() - height) / 2.0);
+    // Centred in the tab, but never over the icon or the marks at the right.
+    const double centred = text_rect.get_x() + (text_rect.get_width() - width) / 2.0;
+    const double last = zones.caption.get_x() + zones.caption.get_width() - width;
+    const double x = std::max<double>(zones.caption.get_x(), std::min(centred, last));
+    cr->move_to(x, text_rect.get_y() + (text_rect.get_height() - height) / 2.0);
     layout->show_in_cairo_context(cr);
     cr->restore();
   }
