@@ -127,8 +127,8 @@ void TFavoritesMenu::ShowSiteIcon(TShellMenuItem& item, const TShellMenuEntry& e
   if (entry.IsFolder) return;
   const std::filesystem::path path = SHGetPathFromIDList(entry.AbsolutePidl.get());
   if (path.extension() != ".url") return;
-  const std::string url = platform::ReadUrlShortcutFile(path);
-  std::filesystem::path icon_file = platform::ReadUrlShortcutIconFile(path);
+  std::string icon_file;
+  const std::string url = platform::ReadUrlShortcutFile(path, icon_file);
   // The item's lifetime guards the answer: the menu may be rebuilt by then.
   site_icons::IconFor(url, item.Lifetime(),
                       [&item, icon_file = std::move(icon_file)](const Glib::RefPtr<Gdk::Pixbuf>& known) {

@@ -140,6 +140,12 @@ std::string ParseUrlShortcutIconFile(std::string_view bytes) {
   return value ? DecodeLegacyText(value->substr(0, value->find('\0'))) : std::string();
 }
 
+std::string ReadUrlShortcutFile(const std::filesystem::path& path, std::string& icon_file) {
+  const std::optional<std::string> content = ReadSmallFile(path);
+  icon_file = content ? ParseUrlShortcutIconFile(*content) : std::string();
+  return content ? ParseUrlShortcut(*content) : std::string();
+}
+
 std::string ReadUrlShortcutIconFile(const std::filesystem::path& path) {
   const std::optional<std::string> content = ReadSmallFile(path);
   return content ? ParseUrlShortcutIconFile(*content) : std::string();

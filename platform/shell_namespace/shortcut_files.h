@@ -29,6 +29,8 @@ std::string ReadUrlShortcutFile(const std::filesystem::path& path);
 // keep it for file managers); "" when none. Outside input like the rest.
 std::string ParseUrlShortcutIconFile(std::string_view bytes);
 std::string ReadUrlShortcutIconFile(const std::filesystem::path& path);
+// Both from one read of the file: its URL, and its icon file in `icon_file`.
+std::string ReadUrlShortcutFile(const std::filesystem::path& path, std::string& icon_file);
 
 // Writes an internet shortcut (UTF-8) to `path`, replacing the file
 // atomically; on failure the old file stays as it was. Addresses holding a

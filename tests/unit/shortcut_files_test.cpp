@@ -87,6 +87,9 @@ TEST(UrlShortcut, ANewShortcutNamesItsIconAsShortcutFilesDo) {
             "[InternetShortcut]\r\nURL=http://a/\r\nIconFile=" + icon.string() + "\r\nIconIndex=0\r\n");
   EXPECT_EQ(ReadUrlShortcutFile(dir / "a.url"), "http://a/");
   EXPECT_EQ(ReadUrlShortcutIconFile(dir / "a.url"), icon.string());
+  std::string read_icon;
+  EXPECT_EQ(ReadUrlShortcutFile(dir / "a.url", read_icon), "http://a/");
+  EXPECT_EQ(read_icon, icon.string());
   // An icon path that would break the file's lines is refused whole.
   EXPECT_EQ(CreateUrlShortcut(dir / "b.url", "http://b/", dir / "x\r\nURL=http://injected/"), EINVAL);
   EXPECT_FALSE(fs::exists(dir / "b.url"));
