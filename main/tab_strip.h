@@ -151,8 +151,6 @@ class TabStrip {
   Gdk::Rectangle TabRect(int index) const;
   // The tab shown at (x, y) of the notebook, or -1.
   int TabAt(int x, int y) const;
-  // Where a press at (x, y) falls on tab `index`: in its close glyph.
-  static bool InCloseZone(const Gdk::Rectangle& tab, int x) { return x >= tab.get_x() + tab.get_width() - kCloseZone; }
 
   static constexpr int kCloseZone = 20;
   static constexpr int kSoundZone = 18;
