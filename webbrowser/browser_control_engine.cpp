@@ -313,6 +313,8 @@ void BrowserControl::AttachView(GObject* made) {
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Engine::BackForwardChanged),
                    this);
   ConnectInput();
+  // A view taken over may be loading already: its tab shows that at once.
+  if (webkit_web_view_is_loading(view_)) Engine::FaceChanged(view_, nullptr, this);
 }
 
 void BrowserControl::FinishWithTitle(int generation, const std::string& uri, const std::string& title) {
