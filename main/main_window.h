@@ -168,6 +168,25 @@ class TfrmMyBrowser : public Gtk::Window {
   // The tab of `browser`, or null.
   TTabSheet* SheetOf(const BrowserControl& browser);
 
+  // --- the tabs' faces and the tab menu (tab_faces.cpp) ---
+  // The page's icon, sound or loading changed: its tab shows it.
+  void WebBrowser1FaceChange(BrowserControl& sender);
+  // Gives `sheet` the icon known for `address` while its page has given none
+  // (a tab whose page has not loaded yet).
+  void ShowKnownIcon(TTabSheet& sheet, const std::string& address);
+  // Mutes the page of `sheet`, or lets it be heard again.
+  void ToggleTabSound(TTabSheet& sheet);
+  // The tab menu of a right press on `sheet`; it acts on that tab.
+  void ShowTabMenu(TTabSheet& sheet);
+  Gtk::Menu* TabMenu() const { return tab_menu_.get(); }
+  // 关闭其他标签页 (`others`) or 关闭右侧标签页 for `sheet`: each tab the
+  // strip's rules name is closed as CloseTab closes it.
+  void CloseTabsByCommand(TTabSheet& sheet, bool others);
+  // A new tab right after `sheet` (after the pinned tabs for a pinned one),
+  // in front, showing the page of `sheet`. What else a copy takes of its
+  // tab goes here.
+  TTabSheet* DuplicateTab(TTabSheet& sheet);
+
   // --- navigation ---
   void GoToAddress();
   void CmbURLDropDown();
@@ -381,6 +400,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
+  std::unique_ptr<Gtk::Menu> tab_menu_;  // the last tab menu shown
   // A close of the window under way, while the pages answer.
   std::shared_ptr<CloseVote> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;

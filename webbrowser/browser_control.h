@@ -105,6 +105,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   sigc::signal<void(BrowserControl&, const std::string&, bool)> OnOpenInNewTab;
   // (sender, download): a download the page started goes ahead.
   sigc::signal<void(BrowserControl&, WebKitDownload*)> OnDownloadStarted;
+  // (sender): the page's icon, its sound, its muting or whether it loads
+  // changed; read them from View().
+  sigc::signal<void(BrowserControl&)> OnFaceChange;
   // (sender, steps): Ctrl and the wheel over the page; up is positive.
   sigc::signal<void(BrowserControl&, int)> OnZoomRequest;
   // Opens an address of another program's scheme (mailto:, tel: ...) with
