@@ -135,13 +135,17 @@ void TfrmMyBrowser::ToggleTabSound(TTabSheet& sheet) {
 
 TTabSheet* TfrmMyBrowser::DuplicateTab(TTabSheet& sheet) {
   TWebbrowser* browser = sheet.Browser();
-  const std::string address = browser ? browser->DisplayAddress() : std::string();
-  TTabSheet* copy = AddTab(PageTabs.IndexOf(&sheet), address, sheet.Caption());
+  if (!browser) return nullptr;
+  // The copy comes with the page's back/forward list, not pinned.
+  TabDetails details = DetailsOfTab(PageTabs.IndexOf(&sheet));
+  details.pinned = false;
+  TTabSheet* copy = AddKeptTab(PageTabs.IndexOf(&sheet), browser->DisplayAddress(), details);
   if (!copy) return nullptr;
   if (sheet.Icon()) copy->SetIcon(sheet.Icon());
+  copy->SetCaption(sheet.Caption());
+  // Shown, and so loaded.
   ActivatePage(PageTabs.IndexOf(copy));
   ShowFrontTab(true);
-  if (TWebbrowser* shown = copy->Browser(); shown && !IsBlankAddress(address)) shown->Navigate(address);
   return copy;
 }
 
@@ -181,7 +185,10 @@ void TfrmMyBrowser::ShowTabMenu(TTabSheet& sheet) {
     if (TWebbrowser* page = at.Browser()) page->Refresh();
   });
   add("复制标签页", browser != nullptr, [this](TTabSheet& at) { DuplicateTab(at); });
-  add(sheet.Pinned() ? "取消固定" : "固定标签页", true, [](TTabSheet& at) { at.SetPinned(!at.Pinned()); });
+  add(sheet.Pinned() ? "取消固定" : "固定标签页", true, [this](TTabSheet& at) {
+    at.SetPinned(!at.Pinned());
+    SessionChanged();
+  });
   const bool muted = has_view && webkit_web_view_get_is_muted(browser->View());
   add(muted ? "取消静音" : "静音标签页", has_view, [this](TTabSheet& at) { ToggleTabSound(at); });
   separator();
@@ -191,9 +198,7 @@ void TfrmMyBrowser::ShowTabMenu(TTabSheet& sheet) {
   add("关闭右侧标签页", !PageTabs.ClosedByCommand(index, false).empty(),
       [this](TTabSheet& at) { CloseTabsByCommand(at, false); });
   separator();
-  add("重新打开关闭的标签页", !ClosedTabs().empty(), [this](TTabSheet&) {
-    if (const auto address = closed_tabs_.TakeLast()) OpenNewTab(*address, false);
-  });
+  add("重新打开关闭的标签页", !ClosedTabs().empty(), [this](TTabSheet&) { ReopenClosedTab(); });
 
   menu->attach_to_widget(*this);
   menu->show_all();

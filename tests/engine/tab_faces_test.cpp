@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "main/address_suggestions.h"
+#include "main/session_keeper.h"
 #include "platform/base/gobject_ref.h"
+#include "platform/profile/session_file.h"
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
 #include "shell/add_favorite_dialog.h"
@@ -22,6 +24,7 @@
 #include "tests/fixtures/input.h"
 #include "tests/fixtures/main_window_fixture.h"
 #include "tests/fixtures/on_screen.h"
+#include "tests/fixtures/temp_home.h"
 #include "webbrowser/site_icons.h"
 #include "webbrowser/web_context.h"
 
@@ -320,6 +323,36 @@ TEST_F(TabFacesTest, PinningATabFromItsMenuPutsItFirstAsItsIconAndCloseOthersLea
                        "the tab to show its caption again"));
 }
 
+TEST_F(TabFacesTest, APinnedTabComesBackPinnedAndFirstAfterARestart) {
+  const fs::path folder = UseTemporaryHome() / "pinned";
+  fs::create_directories(folder);
+  ServeRedPage();
+  Start();
+  Window().KeepSession(folder, BeginSession(folder, true));
+  ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
+  Window().OpenTab(server.Url("/title?t=one"), "one");
+  Window().OpenTab(server.Url("/red"), "red");
+  ChooseFromTabMenu(2, "固定标签页");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const auto record = ReadSessionFile(SessionFile(folder));
+        return record && record->tabs.addresses.size() == 3 && record->tabs.addresses[1] == server.Url("/red") &&
+               record->tabs.DetailsOf(1).pinned;
+      },
+      "the pin to be kept"));
+  Close();
+
+  Start();
+  Window().KeepSession(folder, BeginSession(folder, true));
+  ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the tabs reopened"));
+  TTabSheet* red = Window().Tabs().At(1);
+  EXPECT_TRUE(red->Pinned());
+  EXPECT_FALSE(Window().Tabs().At(2)->Pinned());
+  EXPECT_TRUE(RunUntil([&] { return Window().TabRect(1).get_width() < 30 && AllRed(IconOnScreen(1)); },
+                       "the pinned tab drawn as its icon"));
+  Close();
+}
+
 TEST_F(TabFacesTest, ASleepingTabIsDrawnALittleLighterAndKeepsItsCaptionAndIcon) {
   ServeRedPage();
   Start();
@@ -355,8 +388,11 @@ TEST_F(TabFacesTest, ASleepingTabIsDrawnALittleLighterAndKeepsItsCaptionAndIcon)
 TEST_F(TabFacesTest, TheTabMenuCopiesClosesToTheRightAndReopensTheTabPressed) {
   Start();
   ASSERT_TRUE(WaitUntilReady(Window(), "the browser window"));
-  for (const char* title : {"one", "two", "three"})
+  for (const char* title : {"zero", "two", "three"})
     Window().OpenTab(server.Url(std::string("/title?t=") + title), title);
+  TWebbrowser* first = BrowserOfTab(1);
+  first->Navigate(server.Url("/title?t=one"));
+  ASSERT_TRUE(RunUntil([&] { return !first->LoadUnderWay() && first->FTitle == "one"; }, "page one"));
   Click(OnCaption(3));
 
   ChooseFromTabMenu(1, "复制标签页");
@@ -365,11 +401,16 @@ TEST_F(TabFacesTest, TheTabMenuCopiesClosesToTheRightAndReopensTheTabPressed) {
   ASSERT_TRUE(WaitIdle(BrowserOfTab(2), "the copy"));
   EXPECT_EQ(BrowserOfTab(2)->LocationURL(), server.Url("/title?t=one"));
   EXPECT_EQ(BrowserOfTab(2)->FTitle, "one");
+  // The copy has the page's history: Back goes to the page before.
+  ASSERT_TRUE(RunUntil([&] { return Window().btnBack.get_sensitive(); }, "the copy's back button"));
+  Click(Window().btnBack);
+  EXPECT_TRUE(RunUntil([&] { return !BrowserOfTab(2)->LoadUnderWay() && BrowserOfTab(2)->FTitle == "zero"; },
+                       "the copy back on page zero"));
 
   ChooseFromTabMenu(2, "关闭右侧标签页");
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 3; }, "the tabs right of the copy to close"));
   EXPECT_EQ(BrowserOfTab(1)->FTitle, "one");
-  EXPECT_EQ(BrowserOfTab(2)->FTitle, "one");
+  EXPECT_EQ(BrowserOfTab(2)->FTitle, "zero");
 
   ChooseFromTabMenu(0, "重新打开关闭的标签页");
   ASSERT_EQ(Window().Tabs().Count(), 4);
