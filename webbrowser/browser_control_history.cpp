@@ -100,6 +100,11 @@ bool BrowserControl::Sleep() {
   same_document_check_.disconnect();
   if (document_) document_->Detach();
   document_.reset();
+  // The engine may keep a web process whose last page went; one that served
+  // only this page ends with it, so that its memory goes.
+  const bool process_alone = process_.ShareCount() == 1 && !process_starter_;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  if (process_alone) webkit_web_view_terminate_web_process(view_);
   ReleaseView();
   // The web process is no longer this control's: a site's next tab does not
   // count it, and it ends once no other page uses it.
