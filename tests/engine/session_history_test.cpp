@@ -177,7 +177,7 @@ TEST_F(SessionHistoryTest, ADamagedHugeOrEnormousSessionIsToldOnceAndKeptAside) 
     std::ofstream(file) << "velnor-session 1\nended-normally 0\nfront 0\ntab http://a.example/\n";
     fs::resize_file(file, std::uintmax_t{1} << 30);  // sparse: nothing written
   };
-  const auto damaged = [&] { std::ofstream(file) << "\x01\x02velnor-session\0garbage"; };
+  const auto damaged = [&] { std::ofstream(file) << "\x01\x02velnor-session garbage"; };
   struct Case {
     const char* what;
     std::function<void()> make;
