@@ -8,6 +8,10 @@
 #include "platform/profile/page_history.h"
 #include "webbrowser/browser_control.h"
 #include "webbrowser/page_scripts.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
+#include "webbrowser/windows/source_window.h"
 
 namespace velnor {
 
@@ -82,6 +86,11 @@ bool BrowserControl::MaySleep() const {
        {webkit_web_view_get_camera_capture_state(view_), webkit_web_view_get_microphone_capture_state(view_),
         webkit_web_view_get_display_capture_state(view_)})
     if (state != WEBKIT_MEDIA_CAPTURE_STATE_NONE) return false;
+  // Its own windows (find, source, options) work on the page that is there.
+  if (windows_) {
+    const auto shown = [](const Gtk::Window* window) { return window && window->get_visible(); };
+    if (shown(windows_->Find()) || shown(windows_->Source()) || shown(windows_->Options())) return false;
+  }
   return !full_screen_ && !close_.Pending() && !request_bar_.Asking() && !printing_.Dialog();
 }
 
