@@ -63,10 +63,13 @@ SessionStart BeginSession(const std::filesystem::path& folder, bool reopen_alway
 
 SessionKeeper::SessionKeeper(std::filesystem::path folder, const SessionStart& start, Window window)
     : window_(std::move(window)), folder_(std::move(folder)), offer_(start.offer) {
-  message_.set_text("Velnor浏览器上次没有正常关闭。要恢复当时打开的标签页吗？");
+  // A file that was not read whole is told of on the same bar, once.
+  std::string text = offer_ ? "Velnor浏览器上次没有正常关闭。要恢复当时打开的标签页吗？" : "";
+  if (!start.trouble.empty()) text += (text.empty() ? "" : "\n") + start.trouble + "。";
+  message_.set_text(text);
   message_.set_line_wrap(true);
   message_.set_xalign(0.0f);
-  bar_.set_message_type(Gtk::MESSAGE_QUESTION);
+  bar_.set_message_type(offer_ ? Gtk::MESSAGE_QUESTION : Gtk::MESSAGE_WARNING);
   bar_.set_show_close_button(true);
   static_cast<Gtk::Container*>(bar_.get_content_area())->add(message_);
   bar_.add_action_widget(restore_, Gtk::RESPONSE_ACCEPT);
@@ -80,12 +83,10 @@ SessionKeeper::SessionKeeper(std::filesystem::path folder, const SessionStart& s
     });
   });
   message_.show();
-  restore_.show();
-  if (offer_) bar_.show();
+  if (offer_) restore_.show();
+  if (offer_ || !start.trouble.empty()) bar_.show();
   paths::EnsureDir(folder_);
   Write(false);
-  // Told once, as the run starts.
-  if (!start.trouble.empty()) window_.tell(start.trouble);
 }
 
 SessionKeeper::~SessionKeeper() {

@@ -51,8 +51,10 @@ class SessionKeeper {
   // ended well.
   void End();
 
-  // The bar that offers the tabs of a run that crashed; hidden when none.
+  // The bar that offers the tabs of a run that crashed, and tells of a kept
+  // file that was not read whole; hidden when there is neither.
   Gtk::InfoBar& OfferBar() { return bar_; }
+  const Gtk::Label& Message() const { return message_; }
   Gtk::Button& RestoreButton() { return restore_; }
   // Opens the offered tabs and takes the offer away.
   void Restore();

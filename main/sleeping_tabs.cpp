@@ -16,7 +16,11 @@ namespace {
 
 // How often to look: often enough that a tab sleeps soon after its time,
 // rarely enough that an idle browser hardly wakes for it.
-int LookEveryMs(int sleep_after_seconds) { return std::clamp(sleep_after_seconds * 1000 / 2, 500, 60 * 1000); }
+// With sleep off, only a change of the setting is looked for.
+int LookEveryMs(int sleep_after_seconds) {
+  constexpr int kLongest = 60 * 1000;
+  return sleep_after_seconds <= 0 ? kLongest : std::clamp(sleep_after_seconds * 1000 / 2, 500, kLongest);
+}
 
 int SleepAfterSeconds() {
   int seconds = 1800;

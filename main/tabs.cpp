@@ -92,11 +92,11 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   }
   // A tab restored or reopened loads once it is first shown.
   if (browser && browser->WaitsToLoad()) {
-    if (TTabSheet* sheet = PageTabs.Active()) sheet->SetAsleep(false);
     WeakRef<TWebbrowser> alive(browser);
     browser->LoadKept(ProcessHostFor(browser->LocationURL()));
     if (!alive) return;
   }
+  if (TTabSheet* sheet = PageTabs.Active(); sheet && sheet->Asleep()) sheet->SetAsleep(false);
   FActiveBrowser = browser;
   if (!sleep_watch_.connected()) WatchForTabsToSleep();
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;

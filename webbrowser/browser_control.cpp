@@ -169,6 +169,8 @@ std::string BrowserControl::UriToLoad(const std::string& url) {
 
 void BrowserControl::Navigate(const std::string& url) {
   const std::string uri = UriToLoad(url);
+  // A page asked for now takes the place of one kept for later.
+  kept_page_.reset();
   if (!view_) MakeUnrelatedView(uri);
   // A view taken over loads its page already; only the first request may be it.
   const bool loading_already = std::exchange(adopted_uri_, {}) == uri && !uri.empty();

@@ -211,8 +211,8 @@ class BrowserControl : public Gtk::Box, public PageHost {
   void LoadKept(BrowserControl* process_host);
   // Whether the page may give its view back now: it shows a page, is not
   // loading, plays no sound, uses no camera or microphone, shows nothing
-  // full screen, and nothing of it waits for the user (a question, a close,
-  // a print dialog).
+  // full screen, none of its own windows is open, and nothing of it waits
+  // for the user (a question, a close, a print dialog).
   bool MaySleep() const;
   // Asks the page whether it holds typed form text; `answer` gets it (true
   // also when the page cannot say) and runs even when the control is gone.

@@ -8,6 +8,10 @@
 #include "platform/profile/page_history.h"
 #include "webbrowser/browser_control.h"
 #include "webbrowser/page_scripts.h"
+#include "webbrowser/windows/browser_windows.h"
+#include "webbrowser/windows/find_dialog.h"
+#include "webbrowser/windows/options_dialog.h"
+#include "webbrowser/windows/source_window.h"
 
 namespace velnor {
 
@@ -82,6 +86,11 @@ bool BrowserControl::MaySleep() const {
        {webkit_web_view_get_camera_capture_state(view_), webkit_web_view_get_microphone_capture_state(view_),
         webkit_web_view_get_display_capture_state(view_)})
     if (state != WEBKIT_MEDIA_CAPTURE_STATE_NONE) return false;
+  // Its own windows (find, source, options) work on the page that is there.
+  if (windows_) {
+    const auto shown = [](const Gtk::Window* window) { return window && window->get_visible(); };
+    if (shown(windows_->Find()) || shown(windows_->Source()) || shown(windows_->Options())) return false;
+  }
   return !full_screen_ && !close_.Pending() && !request_bar_.Asking() && !printing_.Dialog();
 }
 
@@ -100,6 +109,11 @@ bool BrowserControl::Sleep() {
   same_document_check_.disconnect();
   if (document_) document_->Detach();
   document_.reset();
+  // The engine may keep a web process whose last page went; one that served
+  // only this page ends with it, so that its memory goes.
+  const bool process_alone = process_.ShareCount() == 1 && !process_starter_;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  if (process_alone) webkit_web_view_terminate_web_process(view_);
   ReleaseView();
   // The web process is no longer this control's: a site's next tab does not
   // count it, and it ends once no other page uses it.

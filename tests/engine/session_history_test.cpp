@@ -177,7 +177,7 @@ TEST_F(SessionHistoryTest, ADamagedHugeOrEnormousSessionIsToldOnceAndKeptAside) 
     std::ofstream(file) << "velnor-session 1\nended-normally 0\nfront 0\ntab http://a.example/\n";
     fs::resize_file(file, std::uintmax_t{1} << 30);  // sparse: nothing written
   };
-  const auto damaged = [&] { std::ofstream(file) << "\x01\x02velnor-session\0garbage"; };
+  const auto damaged = [&] { std::ofstream(file) << "\x01\x02velnor-session garbage"; };
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -202,8 +202,11 @@ TEST_F(SessionHistoryTest, ADamagedHugeOrEnormousSessionIsToldOnceAndKeptAside) 
     ASSERT_TRUE(fs::exists(aside));
     EXPECT_EQ(fs::file_size(aside), size);
     Window().KeepSession(folder, start);
-    EXPECT_NE(Window().StatusBar1.PanelText().find("另存为 session.damaged"), std::string::npos)
-        << Window().StatusBar1.PanelText();
+    SessionKeeper* session = Window().Session();
+    EXPECT_TRUE(RunUntil([&] { return session->OfferBar().get_mapped(); }, "the bar that tells"));
+    const std::string told = session->Message().get_text();
+    EXPECT_NE(told.find("原文件已另存为 session.damaged"), std::string::npos) << told;
+    EXPECT_EQ(session->RestoreButton().get_visible(), c.offered > 0);
     // Told once: the next start reads the file this run wrote.
     ASSERT_TRUE(RunUntil([&] { return ReadSessionFile(file).has_value(); }, "the run to write its own file"));
     EXPECT_TRUE(BeginSession(folder, false).trouble.empty());

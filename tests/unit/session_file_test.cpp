@@ -175,7 +175,7 @@ TEST(SessionFileTest, AFileIsReadWithinItsLimitsAndSaysWhatWasWrong) {
   EXPECT_EQ(problem, SessionProblem::kTooBig);
   EXPECT_EQ(huge->tabs.addresses, std::vector<std::string>{"http://a.test/"});
 
-  std::ofstream(dir / "damaged") << "velnor-sess\x00ion 1\ntab http://a.test/\n";
+  std::ofstream(dir / "damaged") << "velnor-sess ion 1\ntab http://a.test/\n";
   EXPECT_FALSE(ReadSessionFile(dir / "damaged", &problem));
   EXPECT_EQ(problem, SessionProblem::kDamaged);
   ASSERT_TRUE(ReadSessionFile(dir / "huge", &problem));
