@@ -242,6 +242,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // The bar of a page held up: its buttons, and what changes what it says.
   void ConnectHoldBar();
   void WatchHolds();
+  // A press in the page asks it for an answer: one that does not come within
+  // the engine's own wait counts as the page not answering, until it comes.
+  void AskPageForAnAnswer();
   // The page's full screen is over (it ended it, left the page, or went away).
   void FullScreenEnded();
   // The user answered one of the page's dialogs (or print dialogs) now.
@@ -292,6 +295,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   PageHold<BrowserControl> hold_;   // what the hold bar says
   WeakRef<BrowserControl> holder_;  // the tab whose dialog holds the page
   HoldWaiting<BrowserControl> hold_waiting_;
+  bool answer_asked_ = false;      // a press asked the page, which has not answered yet
+  bool press_unanswered_ = false;  // ... for longer than the engine waits
+  sigc::connection answer_deadline_;
   CloseQuestion close_;  // closes the user asked for, waiting for the page
   DialogFlood dialog_flood_;
   bool dialogs_blocked_ = false;  // the user blocked the page's dialogs (and print requests)

@@ -79,6 +79,31 @@ TEST_F(HeldPagesTest, APageThatStopsAnsweringSaysSoAndEndingItLeavesAnotherSiteW
   EXPECT_EQ(Evaluate(other, "document.title"), "after");
 }
 
+TEST_F(HeldPagesTest, ClickingAPageStuckSinceItLoadedBringsTheBarAndTheWindowGoesOnAnswering) {
+  server.AddPage("/stuck",
+                 "<title>stuck</title><p>stuck<script>onload = () => setTimeout(() => { for (;;) {} })</script>");
+  Start();
+  const std::string other_site = "http://localhost:" + std::to_string(server.Port());
+  Window().OpenTab(other_site + "/title?t=other", "");
+  TWebbrowser* stuck = Window().OpenTab(server.Url("/stuck"), "")->Browser();
+  ASSERT_TRUE(WaitIdle(stuck, "the page, complete before its script gets stuck"));
+  ASSERT_TRUE(WaitUntilReady(Window(), "the main window"));
+  // The pointer comes over the page, and the person clicks it.
+  MovePointer(OnScreen(GTK_WIDGET(stuck->View()), 100, 100));
+  Click(OnScreen(GTK_WIDGET(stuck->View()), 120, 120));
+  ASSERT_TRUE(RunUntil([&] { return BarSays(stuck, HoldKind::kNotAnswering); }, "the bar of the stuck page"));
+
+  // The window answers meanwhile: the other tab comes to the front with its address.
+  ClickTab(1);
+  EXPECT_TRUE(RunUntil([&] { return Window().CmbURL.get_entry()->get_text() == other_site + "/title?t=other"; },
+                       "the other tab's address"));
+  ClickTab(2);
+  ASSERT_TRUE(RunUntil([&] { return BarSays(stuck, HoldKind::kNotAnswering); }, "the stuck tab's bar again"));
+  Click(stuck->HeldBar().EndButton());
+  EXPECT_TRUE(RunUntil([&] { return stuck->ShowsCrashPage() && !stuck->Busy(); }, "the crash page"));
+  EXPECT_FALSE(stuck->HeldBar().get_visible());
+}
+
 TEST_F(HeldPagesTest, ADialogInOneTabNamesItOnTheTabsItHoldsUpAndGoingThereBringsItToTheFront) {
   server.AddPage("/asks", "<title>提问<b>页</b></title><p>asks");
   Start();
