@@ -354,6 +354,7 @@ class TfrmMyBrowser : public Gtk::Window {
   // What holds up the tabs' pages changed: their bars follow once the main
   // loop is idle (see held_pages.h).
   void HoldsChanged();
+  // Each tab's hold bar says what holds up its page now; false: once.
   bool ShowHolds();
   // The user asks to go to the tab whose dialog holds up another.
   void GoToHolder(BrowserControl& holder);

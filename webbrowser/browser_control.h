@@ -186,7 +186,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   sigc::signal<void(BrowserControl&)> OnHoldChange;
   // (sender, holder): the user asks to go to the tab whose dialog holds the page.
   sigc::signal<void(BrowserControl&, BrowserControl&)> OnGoToHolder;
-  // Whether the engine finds the page's web process answering (true without one).
+  // Whether the page's web process answers: the engine finds it so, and it
+  // answered the last press in the page within the engine's wait (true
+  // without a process).
   bool Answering() const;
   // Whether a dialog of the page waits for the user: its web process waits too.
   bool AsksDialog() const { return request_bar_.AsksDialog(); }
