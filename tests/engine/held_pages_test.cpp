@@ -136,6 +136,15 @@ TEST_F(HeldPagesTest, ADialogInOneTabNamesItOnTheTabsItHoldsUpAndGoingThereBring
   EXPECT_TRUE(RunUntil([&] { return held->HeldBar().Shows() == HoldKind::kNone; }, "the held tab's bar to go"));
   EXPECT_FALSE(bar.get_visible());
   EXPECT_EQ(Evaluate(held, "document.title"), "held");
+
+  // Asked again, and the asking tab goes meanwhile: its dialog goes with it,
+  // the held page answers again and its bar goes.
+  Evaluate(asking, "setTimeout(() => confirm('再来？'), 0), 'later'");
+  ASSERT_TRUE(WaitForQuestion(asking, "再来？"));
+  ASSERT_TRUE(RunUntil([&] { return held->HeldBar().Shows() == HoldKind::kHeldByQuestion; }, "held again"));
+  Window().CloseTabNow(*Window().SheetOf(*asking));
+  EXPECT_TRUE(RunUntil([&] { return held->HeldBar().Shows() == HoldKind::kNone; }, "the bar to go with the tab"));
+  EXPECT_EQ(Evaluate(held, "document.title"), "held");
 }
 
 }  // namespace
