@@ -82,6 +82,10 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnFullScreenChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::PageFullScreenChange));
   // The tab is bound here, where it is made: its signals live and go with it.
   browser.OnZoomRequest.connect([this, &browser](BrowserControl&, int steps) { Zoom(browser, steps); });
+  // A page held up, or holding others up; a new tab may join a held process.
+  browser.OnHoldChange.connect([this](BrowserControl&) { HoldsChanged(); });
+  browser.OnGoToHolder.connect([this](BrowserControl&, BrowserControl& holder) { GoToHolder(holder); });
+  HoldsChanged();
 }
 
 // ---------------------------------------------------------------- handlers

@@ -387,6 +387,13 @@ class TfrmMyBrowser : public Gtk::Window {
   bool TabMaySleep(const TTabSheet& sheet);
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
+  // What holds up the tabs' pages changed: their bars follow once the main
+  // loop is idle (see held_pages.h).
+  void HoldsChanged();
+  // Each tab's hold bar says what holds up its page now; false: once.
+  bool ShowHolds();
+  // The user asks to go to the tab whose dialog holds up another.
+  void GoToHolder(BrowserControl& holder);
 
   LifetimeToken lifetime_;
   sigc::connection sleep_watch_;
@@ -412,6 +419,7 @@ class TfrmMyBrowser : public Gtk::Window {
   SiteZoom site_zoom_;
   std::shared_ptr<PrintChoices> print_choices_ = std::make_shared<PrintChoices>();
   sigc::connection zoom_note_;
+  bool holds_due_ = false;  // the tabs' hold bars are to be brought up to date
   // After the widgets they work on, so that they go before them.
   std::unique_ptr<AddressSuggestions> suggestions_;
   std::unique_ptr<DownloadsWindow> downloads_window_;

@@ -30,6 +30,8 @@ BrowserControl::BrowserControl() : Gtk::Box(Gtk::ORIENTATION_VERTICAL), title_wr
   set_hexpand(true);
   set_vexpand(true);
   pack_start(request_bar_, Gtk::PACK_SHRINK);
+  pack_start(hold_bar_, Gtk::PACK_SHRINK);
+  ConnectHoldBar();
   // A load the engine never started is over too: the stop button, enabled
   // when it was asked for, goes off again.
   requests_.OnGivenUp([this] {

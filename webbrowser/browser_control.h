@@ -26,6 +26,8 @@
 #include "webbrowser/document.h"
 #include "webbrowser/engine_requests.h"
 #include "webbrowser/gesture_allowance.h"
+#include "webbrowser/held_pages.h"
+#include "webbrowser/hold_bar.h"
 #include "webbrowser/load_state.h"
 #include "webbrowser/lost_load.h"
 #include "webbrowser/page_host.h"
@@ -182,6 +184,25 @@ class BrowserControl : public Gtk::Box, public PageHost {
   const ProcessGroup& Process() const { return process_.Group(); }
   long ProcessShareCount() const { return process_.ShareCount(); }
 
+  // --- a page held up (see held_pages.h) ---
+  // (sender): the page started or stopped answering, its web process went,
+  // or a dialog of its page came or went.
+  sigc::signal<void(BrowserControl&)> OnHoldChange;
+  // (sender, holder): the user asks to go to the tab whose dialog holds the page.
+  sigc::signal<void(BrowserControl&, BrowserControl&)> OnGoToHolder;
+  // Whether the page's web process answers: the engine finds it so, and it
+  // answered the last press in the page within the engine's wait (true
+  // without a process).
+  bool Answering() const;
+  // Whether a dialog of the page waits for the user: its web process waits too.
+  bool AsksDialog() const { return request_bar_.AsksDialog(); }
+  // Shows `hold` on the page's bar, unless the user chose to wait it out;
+  // `holder_title` names the holding tab.
+  void ShowHold(const PageHold<BrowserControl>& hold, const std::string& holder_title);
+  HoldBar& HeldBar() { return hold_bar_; }
+  // Ends the page's web process: every page in it shows the crash page.
+  void EndWebProcess();
+
   // Runs a function in the top frame, in the browser's own script world,
   // with `arguments` (a GVariant a{sv} of strings, numbers and booleans,
   // floating or owned; may be null) as its named arguments. Results are
@@ -256,6 +277,12 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // --- what the page asks of the user (see page_requests.h) ---
   void ConnectPageRequests();
   void ConnectFullScreen();
+  // The bar of a page held up: its buttons, and what changes what it says.
+  void ConnectHoldBar();
+  void WatchHolds();
+  // A press in the page asks it for an answer: one that does not come within
+  // the engine's own wait counts as the page not answering, until it comes.
+  void AskPageForAnAnswer();
   // The page's full screen is over (it ended it, left the page, or went away).
   void FullScreenEnded();
   // The user answered one of the page's dialogs (or print dialogs) now.
@@ -302,6 +329,13 @@ class BrowserControl : public Gtk::Box, public PageHost {
   std::function<double(const std::string&)> zoom_rule_;
   std::function<void(const std::string&)> open_elsewhere_;
   PageRequestBar request_bar_;
+  HoldBar hold_bar_;
+  PageHold<BrowserControl> hold_;   // what the hold bar says
+  WeakRef<BrowserControl> holder_;  // the tab whose dialog holds the page
+  HoldWaiting<BrowserControl> hold_waiting_;
+  bool answer_asked_ = false;      // a press asked the page, which has not answered yet
+  bool press_unanswered_ = false;  // ... for longer than the engine waits
+  sigc::connection answer_deadline_;
   CloseQuestion close_;  // closes the user asked for, waiting for the page
   DialogFlood dialog_flood_;
   bool dialogs_blocked_ = false;  // the user blocked the page's dialogs (and print requests)

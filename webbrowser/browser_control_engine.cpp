@@ -310,6 +310,7 @@ void BrowserControl::AttachView(GObject* made) {
   ConnectPageRequests();
   WatchForLostLoads();
   WatchSameDocumentMoves();
+  WatchHolds();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Engine::BackForwardChanged),
                    this);
   ConnectInput();

@@ -11,8 +11,9 @@ namespace {
 const char* ExplanationOf(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "此网页占用的内存过多，因此被停止了。其他网页不受影响。";
-    case WEBKIT_WEB_PROCESS_CRASHED:
-    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: break;
+    // The user ended a page that did not answer (结束网页): so did every page of its process.
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "显示此网页的进程已按您的要求结束。";
+    case WEBKIT_WEB_PROCESS_CRASHED: break;
   }
   return "显示此网页的进程意外终止了。其他网页不受影响。";
 }

@@ -149,6 +149,7 @@ void PageRequestBar::ShowDialog(WebKitScriptDialog* dialog, const std::string& s
   block_more_.set_visible(offer_block);
   ShowQuestion(Asked::kDialog, leaving ? "离开" : "确定",
                type == WEBKIT_SCRIPT_DIALOG_ALERT ? "" : (leaving ? "留下" : "取消"));
+  on_dialog_change_.emit();
 }
 
 void PageRequestBar::AskPermission(WebKitPermissionRequest* request, const std::string& site, const std::string& kind,
@@ -224,6 +225,7 @@ void PageRequestBar::AnswerDialog(bool yes, By by) {
   auto answered = std::exchange(answered_, {});
   webkit_script_dialog_close(dialog);
   webkit_script_dialog_unref(dialog);
+  on_dialog_change_.emit();
   if (by != By::kNobody && answered) answered(yes, block);
 }
 

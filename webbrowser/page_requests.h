@@ -77,6 +77,10 @@ class PageRequestBar : public Gtk::Box {
   void Dismiss();
 
   bool Asking() const { return asking_ != Asked::kNothing; }
+  // A dialog of the page waits for the user, and the page's web process with it.
+  bool AsksDialog() const { return asking_ == Asked::kDialog; }
+  // A dialog of the page came, or went (answered or dismissed).
+  sigc::signal<void()>& OnDialogChange() { return on_dialog_change_; }
   const Gtk::Label& Message() const { return message_; }
   Gtk::Entry& Input() { return input_; }
   Gtk::Entry& UserName() { return user_; }
@@ -120,6 +124,7 @@ class PageRequestBar : public Gtk::Box {
   std::function<void(bool)> permission_answer_;
   std::function<void()> print_;
   Answered answered_;
+  sigc::signal<void()> on_dialog_change_;
 };
 
 }  // namespace velnor

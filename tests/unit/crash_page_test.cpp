@@ -20,6 +20,9 @@ TEST(CrashPageTest, SaysWhyInChineseAndHoldsTheAddressOnlyAsText) {
   EXPECT_NE(crashed.find("Content-Security-Policy"), std::string::npos);
   EXPECT_EQ(crashed.find("内存"), std::string::npos);
   EXPECT_NE(CrashPageHtml(address, WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT).find("内存过多"), std::string::npos);
+  const std::string ended = CrashPageHtml(address, WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
+  EXPECT_NE(ended.find("按您的要求结束"), std::string::npos) << "the user ended it";
+  EXPECT_EQ(ended.find("意外"), std::string::npos);
 }
 
 TEST(CrashPageTest, ATabCrashedOutOfSightReloadsOnceWhenShownButNotAfterTwoCrashesInAMinute) {
