@@ -333,7 +333,8 @@ class BrowserControl : public Gtk::Box, public PageHost {
   PageHold<BrowserControl> hold_;   // what the hold bar says
   WeakRef<BrowserControl> holder_;  // the tab whose dialog holds the page
   HoldWaiting<BrowserControl> hold_waiting_;
-  bool answer_asked_ = false;      // a press asked the page, which has not answered yet
+  unsigned answer_asked_ = 0;      // the last question a press asked the page
+  int questions_open_ = 0;         // asked and not answered yet
   bool press_unanswered_ = false;  // ... for longer than the engine waits
   sigc::connection answer_deadline_;
   CloseQuestion close_;  // closes the user asked for, waiting for the page

@@ -41,12 +41,15 @@ void BrowserControl::WatchHolds() {
   // The engine finds a page stuck by a press only when the press starts it:
   // a page stuck already never gets a press that comes after a pointer move
   // (the engine holds it back behind the move the page never answered; keys
-  // do reach it). So a press asks the page itself.
+  // do reach it). So a press asks the page itself, and so does the release
+  // that ends it: a click's script runs only then, and the question asked at
+  // the press may have been answered before it.
   const auto pressed = +[](GtkWidget*, GdkEvent*, BrowserControl* self) -> gboolean {
     self->AskPageForAnAnswer();
     return FALSE;
   };
   g_signal_connect(view_, "button-press-event", G_CALLBACK(pressed), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(pressed), this);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, BrowserControl* self) {
                      ReportFailures([&] { self->OnHoldChange.emit(*self); });
@@ -59,9 +62,14 @@ bool BrowserControl::Answering() const {
 }
 
 void BrowserControl::AskPageForAnAnswer() {
-  // One question at a time: presses on a stuck page do not pile up.
-  if (std::exchange(answer_asked_, true)) return;
+  // Each question supersedes the one before: only the last one's answer
+  // counts, so a page that answered the press but not the release is stuck.
+  // Two open at most: presses on a stuck page do not pile up.
+  if (questions_open_ >= 2) return;
+  ++questions_open_;
+  const unsigned question = ++answer_asked_;
   WeakRef<BrowserControl> alive(this);
+  answer_deadline_.disconnect();
   answer_deadline_ = Glib::signal_timeout().connect(
       [alive] {
         if (BrowserControl* self = alive.get()) {
@@ -72,10 +80,11 @@ void BrowserControl::AskPageForAnAnswer() {
       },
       kAnswerWaitMs);
   // The answer comes once the page's script returns, or the process went.
-  RunPageFunction(kAnswer, nullptr, [alive](GVariant*) {
+  RunPageFunction(kAnswer, nullptr, [alive, question](GVariant*) {
     BrowserControl* self = alive.get();
     if (!self) return;
-    self->answer_asked_ = false;
+    --self->questions_open_;
+    if (self->answer_asked_ != question) return;
     self->answer_deadline_.disconnect();
     if (std::exchange(self->press_unanswered_, false)) ReportFailures([&] { self->OnHoldChange.emit(*self); });
   });
