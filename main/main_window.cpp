@@ -70,12 +70,15 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
       },
       false);
   property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
+  ServeNewTabPages();
   FormCreate();
 }
 
 TfrmMyBrowser::~TfrmMyBrowser() {
   // First: it reads the tabs one last time.
   StopKeepingSession();
+  // New-tab pages opened from now on show nothing of this window's.
+  ServeNewTabPage(SharedWebContext(), {});
   zoom_note_.disconnect();
   FormDestroy();
   // Before the menu it fills and the pages it points into.

@@ -18,6 +18,7 @@
 #include "platform/process/graphics.h"
 #include "platform/profile/paths.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/new_tab_page.h"
 #include "webprocess/page_channel.h"
 
 namespace velnor {
@@ -184,6 +185,11 @@ struct EngineContext {
     webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Site icons, kept in the profile; the new-tab page shows them too.
+    paths::EnsureDir(data / "icons");
+    webkit_web_context_set_favicon_database_directory(context.get(), (data / "icons").c_str());
+    // Before any web process starts, so that every one knows the scheme.
+    ServeNewTabPage(context.get(), {});
     // Every download goes the safe way, however it was started.
     WatchDownloads(context.get());
 

@@ -13,7 +13,7 @@ enum class SchemeKind {
   kNone,          // no scheme at all
   kWeb,           // http, https: sites, origins, refused ports
   kFile,          // file
-  kMade,          // about, data, blob: pages made in the browser, not fetched
+  kMade,          // about, data, blob, velnor: pages made in the browser, not fetched
   kRetired,       // ftp: the engine answers it with an error of its own
   kScript,        // javascript
   kEngineOwn,     // view-source, ws, wss, resource, webkit: the engine's own
