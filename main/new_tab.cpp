@@ -36,9 +36,8 @@ std::vector<NewTabContent::Favorite> TopLevelFavorites() {
     if (g_ascii_strcasecmp(path.extension().c_str(), ".url") != 0) continue;
     found.emplace_back(platform::utf8::MakeValid(path.stem().string()), path);
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return g_utf8_collate(a.first.c_str(), b.first.c_str()) < 0;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return g_utf8_collate(a.first.c_str(), b.first.c_str()) < 0; });
   std::vector<NewTabContent::Favorite> favorites;
   for (const auto& [name, path] : found) {
     if (favorites.size() >= kFavoritesShown) break;

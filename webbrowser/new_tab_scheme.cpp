@@ -72,8 +72,7 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
 void IconReady(GObject* database, GAsyncResult* result, gpointer data) {
   auto request = GObjectRef<WebKitURISchemeRequest>::Adopt(static_cast<WebKitURISchemeRequest*>(data));
   GError* error = nullptr;
-  cairo_surface_t* icon =
-      webkit_favicon_database_get_favicon_finish(WEBKIT_FAVICON_DATABASE(database), result, &error);
+  cairo_surface_t* icon = webkit_favicon_database_get_favicon_finish(WEBKIT_FAVICON_DATABASE(database), result, &error);
   if (!icon) {
     if (error) g_error_free(error);
     Refuse(request.get(), "no icon");

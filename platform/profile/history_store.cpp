@@ -192,8 +192,9 @@ std::vector<HistoryStore::Site> HistoryStore::MostVisitedSites(int limit) {
   }
   // The visits of a site are summed over its best pages only: enough to
   // rank the few sites shown, and bounded however long the history is.
-  const std::string sql = "SELECT url, title, visit_count FROM pages ORDER BY visit_count DESC, last_visit DESC LIMIT " +
-                          std::to_string(kMostVisitedRows);
+  const std::string sql =
+      "SELECT url, title, visit_count FROM pages ORDER BY visit_count DESC, last_visit DESC LIMIT " +
+      std::to_string(kMostVisitedRows);
   Statement query = Prepare(sql.c_str());
   std::map<std::string, std::size_t, std::less<>> index_of_host;
   while (query.Step()) {
