@@ -98,7 +98,8 @@ void TfrmMyBrowser::FormCreate() {
     // The first page starts loading before the menus are built. A blank one
     // behind tabs that are about to open costs nothing until it is shown.
     FActiveBrowser = WebBrowser1;
-    home_waits_ = tabs_follow_ && BrowserControl::HomeAddress() == "about:blank";
+    const std::string home = BrowserControl::HomeAddress();
+    home_waits_ = tabs_follow_ && (home == "about:blank" || IsNewTabAddress(home));
     if (!home_waits_) WebBrowser1->GoHome();
     if (auto store = platform::HistoryStore::Default()) {
       // A damaged store was moved aside when it opened: that is said once, here.

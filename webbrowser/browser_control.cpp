@@ -8,6 +8,7 @@
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/browser_settings.h"
+#include "webbrowser/new_tab_page.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/web_context.h"
@@ -186,7 +187,8 @@ std::string BrowserControl::HomeAddress() {
   std::string home;
   // An unreadable setting is no reason not to go home: the blank page it is.
   DiscardFailures([&] { home = browser_settings::ReadStartPage(); });
-  return home.empty() ? "about:blank" : home;
+  // No home page set: the browser's own new-tab page.
+  return home.empty() ? std::string(kNewTabAddress) : home;
 }
 
 void BrowserControl::GoHome() { Navigate(HomeAddress()); }

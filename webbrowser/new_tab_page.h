@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/address/web_address.h"
+
 namespace velnor {
 
 inline constexpr std::string_view kNewTabScheme = "velnor";
-inline constexpr std::string_view kNewTabAddress = "velnor://newtab/";
+inline constexpr std::string_view kNewTabAddress = platform::address::kNewTabPageAddress;
 // The caption of its tab and its title.
 inline constexpr std::string_view kNewTabTitle = "新标签页";
 

@@ -27,7 +27,8 @@ class NewTabTest : public MainWindowTest {
     ASSERT_TRUE(RunUntil(
         [&] {
           auto store = platform::HistoryStore::Default();
-          return store && !store->MostVisitedSites(8).empty();
+          const auto sites = store ? store->MostVisitedSites(8) : decltype(store->MostVisitedSites(8)){};
+          return !sites.empty() && !sites.front().title.empty();
         },
         "the visit in the history"));
   }

@@ -53,6 +53,7 @@ TEST(SessionFileTest, RestorableTabsLeaveBlankPagesOutAndKeepTheFrontTab) {
       {{{"about:blank", "http://a/", ""}, 2}, {{"http://a/"}, 0}},  // the blank front tab: the one before
       {{{"http://a/", "about:blank", "http://b/"}, 1}, {{"http://a/", "http://b/"}, 0}},
       {{{"about:blank", ""}, 1}, {{}, 0}},
+      {{{"velnor://newtab/", "http://a/", "velnor://newtab/"}, 2}, {{"http://a/"}, 0}},  // the new-tab page too
   };
   for (const Case& c : cases) EXPECT_EQ(RestorableTabs(c.tabs), c.kept);
 }
