@@ -3,6 +3,7 @@
 // sites open and can be taken off for good, and what the history and the
 // favorites hold shows as text. Pages of other origins cannot use it.
 #include <atk/atk.h>
+#include <cairo.h>
 
 #include <fstream>
 #include <string>
@@ -150,6 +151,42 @@ TEST_F(NewTabTest, ClickingASiteOpensItAndItsCrossTakesItOffForGood) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(Evaluate(next, "String(document.querySelectorAll('#sites li').length)"), "0");
   EXPECT_EQ(Evaluate(next, "String(document.getElementById('no-sites').hidden)"), "false");
+}
+
+// A 16×16 red PNG.
+std::string RedIcon() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* out, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+TEST_F(NewTabTest, AMostVisitedSiteShowsItsIconFromTheBrowsersIcons) {
+  Start();
+  server.AddPage("/red.png", RedIcon(), "image/png");
+  server.AddPage("/iconic", "<title>iconic</title><link rel=\"icon\" href=\"/red.png\"><p>x");
+  VisitFirst("/iconic");
+  TWebbrowser* first = Window().CurrentBrowser();
+  ASSERT_TRUE(RunUntil([&] { return webkit_web_view_get_favicon(first->View()) != nullptr; }, "the page's icon"));
+  TWebbrowser* fresh = PressCtrlT();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return Evaluate(fresh, "(i => i.complete && String(i.naturalWidth))(document.querySelector('#sites img'))") ==
+               "16";
+      },
+      "the site's icon on the page"));
 }
 
 TEST_F(NewTabTest, MarkupInATitleOrAFavoritesNameShowsAsText) {
