@@ -99,7 +99,9 @@ constexpr const char* kScript = R"js(
   document.getElementById('search').addEventListener('submit', event => {
     event.preventDefault();
     const typed = words.value.trim();
-    if (typed) location.href = data.search + encodeURIComponent(typed);
+    // Escaped as the address box escapes its searches: all but A-Z a-z 0-9 - . _ ~
+    const escaped = encodeURIComponent(typed).replace(/[!'()*]/g, c => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+    if (typed) location.href = data.search + escaped;
   });
   const icon = url => {
     const image = document.createElement('img');

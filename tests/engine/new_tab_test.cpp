@@ -116,12 +116,15 @@ TEST_F(NewTabTest, TypingWordsInThePagesSearchBoxSearchesInThatTabAndBackReturns
   Click(OnElement(fresh, "#words"));
   ASSERT_TRUE(RunUntil([&] { return Evaluate(fresh, "String(document.activeElement.id)") == "words"; },
                        "the search box's focus"));
-  TypeText("red apples");
+  TypeText("red apples (ripe)!");
   PressKey(GDK_KEY_Return);
   ASSERT_TRUE(RunUntil([&] { return fresh->FTitle == "results" && !fresh->Busy(); }, "the search's results"));
-  EXPECT_EQ(fresh->LocationURL(), server.Url("/search?wd=red%20apples"));
+  // The words are escaped as the address box escapes the words it searches.
+  EXPECT_EQ(fresh->LocationURL(),
+            server.Url("/search?wd=") + SearchAddress("red apples (ripe)!").substr(SearchQueryPrefix().size()));
+  EXPECT_EQ(fresh->LocationURL(), server.Url("/search?wd=red%20apples%20%28ripe%29%21"));
   EXPECT_EQ(Window().Tabs().Count(), 2);
-  EXPECT_EQ(Box().get_text(), server.Url("/search?wd=red%20apples"));
+  EXPECT_EQ(Box().get_text(), fresh->LocationURL());
 
   Click(Window().btnBack);
   ASSERT_TRUE(RunUntil([&] { return fresh->FTitle == "新标签页" && !fresh->Busy(); }, "the new-tab page again"));
