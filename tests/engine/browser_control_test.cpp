@@ -161,8 +161,9 @@ TEST_F(WebBrowserTest, GoHomeUsesTheConfiguredStartPageOrTheNewTabPage) {
                        "the new-tab page of a fresh profile"));
   browser_settings::WriteStartPage(server.Url("/title?t=home"));
   harness.Browser().GoHome();
-  EXPECT_TRUE(
-      RunUntil([&] { return harness.Browser().LocationURL() == server.Url("/title?t=home"); }, "the start page"));
+  EXPECT_TRUE(RunUntil(
+      [&] { return harness.Browser().LocationURL() == server.Url("/title?t=home") && !harness.Browser().Busy(); },
+      "the start page"));
   // A blank page chosen as the home page is what it says.
   browser_settings::WriteStartPage("about:blank");
   harness.Browser().GoHome();
