@@ -2,7 +2,7 @@
 // visits of 30,000 addresses on 300 sites, then every query typed one
 // character at a time, as the box asks while the user types. Each time is
 // the median (and the slowest) of every prefix of every query; the target is
-// 20 ms for each query.
+// 20 ms for each query, and for the new-tab page's most visited sites.
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,8 +79,23 @@ int main() {
       if (!met) ++failures;
       std::printf("%-16s %10.2f %10.2f %8zu %8s\n", query.c_str(), median, slowest, results, met ? "yes" : "NO");
     }
+    // The new-tab page asks for the most visited sites each time it opens.
+    std::vector<double> times;
+    std::size_t sites = 0;
+    for (int round = 0; round < 21; ++round) {
+      const auto start = Clock::now();
+      sites = store.MostVisitedSites(8).size();
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (round == 10) store.HideSite("www.site1.example.com");  // half the rounds with a site taken off
+    }
+    std::sort(times.begin(), times.end());
+    const bool met = times.back() < kTargetMs;
+    if (!met) ++failures;
+    std::printf("%-16s %10.2f %10.2f %8zu %8s\n", "(most visited)", times[times.size() / 2], times.back(), sites,
+                met ? "yes" : "NO");
   }
   fs::remove_all(dir);
-  std::printf("\nslowest prefix of every query under %.0f ms: %s\n", kTargetMs, failures ? "NOT MET" : "met");
+  std::printf("\nslowest prefix of every query (and the most visited) under %.0f ms: %s\n", kTargetMs,
+              failures ? "NOT MET" : "met");
   return 0;
 }

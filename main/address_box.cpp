@@ -15,7 +15,8 @@ void TfrmMyBrowser::SetAddressText(const std::string& text) {
 void TfrmMyBrowser::ForceAddressText(const std::string& text) {
   Gtk::Entry& entry = *CmbURL.get_entry();
   setting_address_ = true;
-  entry.set_text(text);
+  // The new-tab page has no address to show: the box waits for one.
+  entry.set_text(IsNewTabAddress(text) ? std::string() : text);
   setting_address_ = false;
   address_edited_ = false;
   // Typing after a page changed the address replaces it, as it would have

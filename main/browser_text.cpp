@@ -47,10 +47,12 @@ bool NamesAHost(const std::string& word) {
 
 }  // namespace
 
+std::string SearchQueryPrefix() { return std::string(settings::kSearchQueryPrefix); }
+
 std::string SearchAddress(const std::string& words) {
   // Every byte counts: a NUL typed or passed in must not end the query.
   GCharPtr escaped(g_uri_escape_bytes(reinterpret_cast<const guint8*>(words.data()), words.size(), nullptr));
-  return std::string(settings::kSearchQueryPrefix) + escaped.get();
+  return SearchQueryPrefix() + escaped.get();
 }
 
 bool IsBlankAddress(const std::string& text) { return std::all_of(text.begin(), text.end(), IsBlankOrControl); }

@@ -26,7 +26,10 @@ struct TypedAddress {
 };
 TypedAddress ResolveTypedAddress(const std::string& text);
 
-// The address that searches for `words` with the first search engine.
+// The configured search engine: its address for a search is this, then the
+// words in UTF-8, percent-encoded.
+std::string SearchQueryPrefix();
+// The address that searches for `words` with the configured search engine.
 std::string SearchAddress(const std::string& words);
 
 // The tab caption for a page title: the title when it has at most 10 UTF-16

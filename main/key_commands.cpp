@@ -50,7 +50,7 @@ bool TfrmMyBrowser::EscapeHasWork() {
 void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
   TWebbrowser* front = CurrentBrowser();
   switch (bound.command) {
-    case KeyCommand::kNewTab: OpenNewTab(BrowserControl::HomeAddress(), true); break;
+    case KeyCommand::kNewTab: OpenNewTab(std::string(kNewTabAddress), true); break;
     case KeyCommand::kCloseTab:
       if (TTabSheet* sheet = PageTabs.Active()) CloseTab(*sheet);
       break;
@@ -102,7 +102,8 @@ void TfrmMyBrowser::ShowTab(int index) {
 }
 
 TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_address) {
-  TTabSheet* sheet = AddTab(PageTabs.ActiveIndex(), address, address);
+  const std::string caption = IsNewTabAddress(address) ? std::string(kNewTabTitle) : address;
+  TTabSheet* sheet = AddTab(PageTabs.ActiveIndex(), address, caption);
   if (!sheet) return nullptr;
   ActivatePage(PageTabs.IndexOf(sheet));
   ShowFrontTab(true);

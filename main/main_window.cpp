@@ -70,12 +70,15 @@ TfrmMyBrowser::TfrmMyBrowser(bool tabs_follow) : tabs_follow_(tabs_follow) {
       },
       false);
   property_is_active().signal_changed().connect([this] { ActivationChanged(is_active(), nullptr); });
+  ServeNewTabPages();
   FormCreate();
 }
 
 TfrmMyBrowser::~TfrmMyBrowser() {
   // First: it reads the tabs one last time.
   StopKeepingSession();
+  // New-tab pages opened from now on show nothing of this window's.
+  ServeNewTabPage(SharedWebContext(), {});
   zoom_note_.disconnect();
   FormDestroy();
   // Before the menu it fills and the pages it points into.
@@ -95,7 +98,8 @@ void TfrmMyBrowser::FormCreate() {
     // The first page starts loading before the menus are built. A blank one
     // behind tabs that are about to open costs nothing until it is shown.
     FActiveBrowser = WebBrowser1;
-    home_waits_ = tabs_follow_ && BrowserControl::HomeAddress() == "about:blank";
+    const std::string home = BrowserControl::HomeAddress();
+    home_waits_ = tabs_follow_ && (home == "about:blank" || IsNewTabAddress(home));
     if (!home_waits_) WebBrowser1->GoHome();
     if (auto store = platform::HistoryStore::Default()) {
       // A damaged store was moved aside when it opened: that is said once, here.

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "main/browser_text.h"
 #include "main/closed_tabs.h"
 #include "main/key_bindings.h"
 #include "main/session_bridge.h"
@@ -42,6 +43,7 @@
 #include "shell/history_menu.h"
 #include "webbrowser/browser_control.h"
 #include "webbrowser/document.h"
+#include "webbrowser/new_tab_page.h"
 
 namespace velnor {
 
@@ -228,6 +230,10 @@ class TfrmMyBrowser : public Gtk::Window {
   void OpenLinkInNewTab(BrowserControl& sender, const std::string& uri, bool to_front);
   // A new tab after the one in front, in front, loading `address`.
   TTabSheet* OpenNewTab(const std::string& address, bool focus_address);
+  // --- the new-tab page (new_tab.cpp) ---
+  // Where the page's search box sends its words (the configured engine
+  // unless set; tests point it at their own server).
+  void SetNewTabSearchPrefix(std::string prefix) { new_tab_search_prefix_ = std::move(prefix); }
   // The addresses of closed tabs, the last closed last.
   const std::vector<std::string>& ClosedTabs() const { return closed_tabs_.Addresses(); }
   // Zooms the page of `browser` `steps` levels (0: back to 100%); the site
@@ -404,6 +410,10 @@ class TfrmMyBrowser : public Gtk::Window {
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
   unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
+  std::string new_tab_search_prefix_ = SearchQueryPrefix();
+  // What the new-tab page shows: the most visited sites, the top-level favorites.
+  NewTabContent NewTabPageContent();
+  void ServeNewTabPages();
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;

@@ -93,6 +93,8 @@ void TfrmMyBrowser::GoToAddress() {
 bool TfrmMyBrowser::HoldsNothingYet(TWebbrowser& browser) {
   // What it shows, or is loading, is the blank page at most.
   const std::string& shown = browser.DisplayAddress();
+  // The new-tab page is there to be replaced, whatever came before it.
+  if (IsNewTabAddress(shown) && !browser.ShowsCrashPage()) return true;
   return !browser.FCanGoBack && !browser.FCanGoForward && !browser.ShowsCrashPage() &&
          (IsBlankAddress(shown) || shown == "about:blank");
 }

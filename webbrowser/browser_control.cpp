@@ -9,6 +9,7 @@
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/browser_settings.h"
+#include "webbrowser/new_tab_page.h"
 #include "webbrowser/page_scripts.h"
 #include "webbrowser/page_text.h"
 #include "webbrowser/web_context.h"
@@ -199,7 +200,8 @@ std::string BrowserControl::HomeAddress() {
   // The setting is outside input: a script is no page to go home to.
   if (platform::address::KindOfScheme(platform::address::TypedSchemeOf(home)) == platform::address::SchemeKind::kScript)
     return "about:blank";
-  return home.empty() ? "about:blank" : home;
+  // No home page set: the browser's own new-tab page.
+  return home.empty() ? std::string(kNewTabAddress) : home;
 }
 
 void BrowserControl::GoHome() { Navigate(HomeAddress()); }

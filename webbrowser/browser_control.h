@@ -77,7 +77,7 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // --- methods ---
   void GoBack();
   void GoForward();
-  // Goes to the home page of the options ("about:blank" when none is set).
+  // Goes to the home page of the options (the new-tab page when none is set).
   void GoHome();
   static std::string HomeAddress();
   void Stop();

@@ -18,6 +18,7 @@
 #include "platform/process/graphics.h"
 #include "platform/profile/paths.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/new_tab_page.h"
 #include "webbrowser/site_icons.h"
 #include "webprocess/page_channel.h"
 
@@ -189,6 +190,8 @@ struct EngineContext {
     // they are known again after a restart.
     if (paths::EnsureDir(site_icons::DatabaseDir()))
       webkit_web_context_set_favicon_database_directory(context.get(), site_icons::DatabaseDir().c_str());
+    // Before any web process starts, so that every one knows the scheme.
+    ServeNewTabPage(context.get(), {});
     // Every download goes the safe way, however it was started.
     WatchDownloads(context.get());
 

@@ -16,13 +16,14 @@ namespace velnor::platform::address {
 namespace {
 
 // The schemes the browser knows; any other is another program's.
-constexpr std::array<std::pair<std::string_view, SchemeKind>, 13> kSchemes = {{
+constexpr std::array<std::pair<std::string_view, SchemeKind>, 14> kSchemes = {{
     {"http", SchemeKind::kWeb},
     {"https", SchemeKind::kWeb},
     {"file", SchemeKind::kFile},
     {"about", SchemeKind::kMade},
     {"data", SchemeKind::kMade},
     {"blob", SchemeKind::kMade},
+    {"velnor", SchemeKind::kMade},
     {"ftp", SchemeKind::kRetired},
     {"javascript", SchemeKind::kScript},
     {"view-source", SchemeKind::kEngineOwn},

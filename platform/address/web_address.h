@@ -13,7 +13,7 @@ enum class SchemeKind {
   kNone,          // no scheme at all
   kWeb,           // http, https: sites, origins, refused ports
   kFile,          // file
-  kMade,          // about, data, blob: pages made in the browser, not fetched
+  kMade,          // about, data, blob, velnor: pages made in the browser, not fetched
   kRetired,       // ftp: the engine answers it with an error of its own
   kScript,        // javascript
   kEngineOwn,     // view-source, ws, wss, resource, webkit: the engine's own
@@ -39,6 +39,8 @@ inline bool HasSites(SchemeKind kind) { return kind == SchemeKind::kWeb || kind 
 // An address of this kind leads back to somewhere (the history keeps it):
 // all but pages made in the browser and scripts.
 inline bool LeadsSomewhere(SchemeKind kind) { return kind != SchemeKind::kMade && kind != SchemeKind::kScript; }
+// The browser's own new-tab page (a page it makes, on a scheme of its own).
+inline constexpr std::string_view kNewTabPageAddress = "velnor://newtab/";
 // Whether `uri` is for another program (mailto:, tel:, magnet: ...): a
 // well-formed scheme the browser does not show itself.
 inline bool IsOtherProgramsAddress(std::string_view uri) { return SchemeKindOf(uri) == SchemeKind::kOtherProgram; }

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "platform/address/web_address.h"
@@ -20,6 +23,8 @@ namespace {
 
 // How many of the best-scored pages the quick pass of a suggestion looks at.
 constexpr int kQuickSuggestionRows = 3000;
+// How many of the most visited pages the new-tab page's sites are made of.
+constexpr int kMostVisitedRows = 5000;
 
 bool WorthKeeping(std::string_view url) {
   if (url.empty() || url.size() > HistoryStore::kMaxUrlBytes) return false;
@@ -175,6 +180,40 @@ std::vector<HistoryStore::Suggestion> HistoryStore::Suggest(std::string_view typ
           limit_parameter,
       &pieces);
   return found;
+}
+
+std::vector<HistoryStore::Site> HistoryStore::MostVisitedSites(int limit) {
+  std::vector<Site> sites;
+  if (limit <= 0 || !Ready()) return sites;
+  std::set<std::string, std::less<>> hidden;
+  {
+    Statement query = Prepare("SELECT host FROM hidden_sites");
+    while (query.Step()) hidden.emplace(query.Text(0));
+  }
+  // The visits of a site are summed over its best pages only: enough to
+  // rank the few sites shown, and bounded however long the history is.
+  const std::string sql =
+      "SELECT url, title, visit_count FROM pages ORDER BY visit_count DESC, last_visit DESC LIMIT " +
+      std::to_string(kMostVisitedRows);
+  Statement query = Prepare(sql.c_str());
+  std::map<std::string, std::size_t, std::less<>> index_of_host;
+  while (query.Step()) {
+    const std::string_view url = query.Text(0);
+    if (address::SchemeKindOf(url) != address::SchemeKind::kWeb) continue;
+    std::string host = HostOf(url);
+    if (host.empty() || hidden.contains(host)) continue;
+    const auto [at, added] = index_of_host.try_emplace(host, sites.size());
+    if (added) sites.push_back(Site{std::move(host), std::string(url), std::string(query.Text(1)), 0});
+    sites[at->second].visits += query.Integer(2);
+  }
+  std::stable_sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) { return a.visits > b.visits; });
+  if (static_cast<int>(sites.size()) > limit) sites.resize(static_cast<std::size_t>(limit));
+  return sites;
+}
+
+bool HistoryStore::HideSite(std::string_view host) {
+  if (host.empty()) return false;
+  return Write([&] { return Prepare("INSERT OR IGNORE INTO hidden_sites (host) VALUES (?1)").Bind(1, host).Run(); });
 }
 
 std::int64_t HistoryStore::VisitCount() {

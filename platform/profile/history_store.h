@@ -104,6 +104,22 @@ class HistoryStore {
   // (any letter case), the most visited and most recent first.
   std::vector<Suggestion> Suggest(std::string_view typed, int limit);
 
+  // ---- The new-tab page.
+  struct Site {
+    std::string host;   // as HostOf gives it
+    std::string url;    // the site's most visited page
+    std::string title;  // that page's title
+    std::int64_t visits = 0;
+    bool operator==(const Site&) const = default;
+  };
+  // Up to `limit` web sites (http, https) by their visits, most first, none
+  // the user hid. Reads the best pages only, so it stays quick however long
+  // the history is.
+  std::vector<Site> MostVisitedSites(int limit);
+  // Keeps `host` off MostVisitedSites from now on, across restarts. False
+  // when that could not be written.
+  bool HideSite(std::string_view host);
+
   // Number of visit rows (for tests and tools).
   std::int64_t VisitCount();
   // Waits for a copy of the log into the database that is running (for

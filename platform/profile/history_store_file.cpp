@@ -53,6 +53,10 @@ CREATE TABLE IF NOT EXISTS pages (
   score REAL NOT NULL
 );
 CREATE INDEX IF NOT EXISTS pages_by_score ON pages (score DESC);
+-- The most visited pages first, for the new-tab page.
+CREATE INDEX IF NOT EXISTS pages_by_visits ON pages (visit_count DESC, last_visit DESC);
+-- Sites the user took off the new-tab page's most visited.
+CREATE TABLE IF NOT EXISTS hidden_sites (host TEXT PRIMARY KEY);
 -- Any three characters of an address or title find its pages.
 CREATE VIRTUAL TABLE IF NOT EXISTS pages_text USING fts5(
   url, title, content='pages', content_rowid='id', tokenize='trigram');

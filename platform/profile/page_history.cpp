@@ -26,7 +26,8 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 bool ReopenableAddress(const char* address) {
   const std::string_view text(address);
-  if (text.empty() || text == "about:blank") return true;
+  // Blank, and the browser's own new-tab page (Back from a page opened there).
+  if (text.empty() || text == "about:blank" || text == platform::address::kNewTabPageAddress) return true;
   const auto kind = platform::address::SchemeKindOf(text);
   return kind == platform::address::SchemeKind::kWeb || kind == platform::address::SchemeKind::kFile;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/address/web_address.h"
 #include "platform/base/file_errors.h"
 #include "platform/base/gobject_ref.h"
 #include "platform/base/utf8_text.h"
@@ -20,7 +21,10 @@ namespace {
 
 constexpr std::string_view kMagic = "velnor-session 1";
 
-bool IsBlank(const std::string& address) { return address.empty() || address == "about:blank"; }
+// The new-tab page counts as blank: it holds nothing to bring back.
+bool IsBlank(const std::string& address) {
+  return address.empty() || address == "about:blank" || address == platform::address::kNewTabPageAddress;
+}
 
 // An address is one line of printable text.
 bool FitsOnALine(std::string_view address) { return !platform::utf8::HasAsciiControl(address); }

@@ -33,8 +33,9 @@ struct SessionRecord {
   bool ended_normally = false;  // the run that wrote it closed its window
 };
 
-// The tabs worth opening again: those that show a page (not blank ones);
-// the front one is the same tab, or the nearest one before it that stays.
+// The tabs worth opening again: those that show a page (not blank ones, nor
+// the new-tab page); the front one is the same tab, or the nearest one
+// before it that stays.
 SessionTabs RestorableTabs(const SessionTabs& tabs);
 
 // What a session file is read within: more bytes than this are not read, and

@@ -19,6 +19,7 @@
 #include "tests/fixtures/temp_home.h"
 #include "tests/fixtures/test_server.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/new_tab_page.h"
 #include "webbrowser/wb_funcs.h"
 #include "webbrowser/web_context.h"
 
@@ -154,13 +155,20 @@ TEST_F(WebBrowserTest, CancellingBeforeNavigateStopsTheLoad) {
   EXPECT_EQ(harness.Browser().LocationURL(), server.Url("/title?t=first"));
 }
 
-TEST_F(WebBrowserTest, GoHomeUsesTheConfiguredStartPageOrABlankPage) {
+TEST_F(WebBrowserTest, GoHomeUsesTheConfiguredStartPageOrTheNewTabPage) {
   harness.Browser().GoHome();
-  RunUntil([&] { return harness.Browser().LocationURL() == "about:blank" && !harness.Browser().Busy(); },
-           "the blank page of a fresh profile");
+  EXPECT_TRUE(RunUntil([&] { return harness.Browser().LocationURL() == kNewTabAddress && !harness.Browser().Busy(); },
+                       "the new-tab page of a fresh profile"));
   browser_settings::WriteStartPage(server.Url("/title?t=home"));
   harness.Browser().GoHome();
-  RunUntil([&] { return harness.Browser().LocationURL() == server.Url("/title?t=home"); }, "the start page");
+  EXPECT_TRUE(RunUntil(
+      [&] { return harness.Browser().LocationURL() == server.Url("/title?t=home") && !harness.Browser().Busy(); },
+      "the start page"));
+  // A blank page chosen as the home page is what it says.
+  browser_settings::WriteStartPage("about:blank");
+  harness.Browser().GoHome();
+  EXPECT_TRUE(RunUntil([&] { return harness.Browser().LocationURL() == "about:blank" && !harness.Browser().Busy(); },
+                       "the blank page chosen"));
 }
 
 TEST_F(WebBrowserTest, NavigateOpensALocalPathAsAFile) {

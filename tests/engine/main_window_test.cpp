@@ -43,7 +43,8 @@ TEST_F(MainWindowTest, StartsWithOneTabGoingHomeAndTheProductCaption) {
   EXPECT_EQ(window.FActiveBrowser.get(), window.WebBrowser1);
   EXPECT_EQ(window.CurrentBrowser(), window.WebBrowser1);
   WaitIdle(window.WebBrowser1, "the home page");
-  EXPECT_EQ(window.WebBrowser1->LocationURL(), "about:blank");  // a fresh profile has no home page
+  // A fresh profile has no home page: the first tab shows the new-tab page.
+  EXPECT_EQ(window.WebBrowser1->LocationURL(), kNewTabAddress);
 }
 
 TEST_F(MainWindowTest, TheFirstTabShowsTheConfiguredHomePage) {

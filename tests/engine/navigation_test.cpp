@@ -191,14 +191,14 @@ TEST_F(MainWindowTest, ANewTabWhoseTypedAddressIsStoppedBeforeItsPageComesIsName
   PressKey(GDK_KEY_t, GDK_CONTROL_MASK);
   ASSERT_EQ(Window().Tabs().Count(), 2);
   TWebbrowser* fresh = Window().CurrentBrowser();
-  const std::string blank_caption = TabCaption(1);
+  ASSERT_TRUE(RunUntil([&] { return fresh->FTitle == kNewTabTitle && !fresh->Busy(); }, "the new-tab page"));
   TypeText(server.Url("/slow?ms=600000"));
   PressKey(GDK_KEY_Return);
   RunUntil([&] { return fresh->Busy() && Window().BtnStopNav.Tag == 0; }, "the slow load to start");
   EXPECT_EQ(Window().Tabs().Count(), 2);  // the new tab took the address
   Click(Window().BtnStopNav);
   RunUntil([&] { return !fresh->Busy(); }, "the load to stop", std::chrono::seconds(10));
-  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle("about:blank"));
+  EXPECT_EQ(TabCaption(1), TabCaptionFromTitle(std::string(kNewTabTitle)));
 }
 
 TEST_F(MainWindowTest, EscapeInTheBoxOrThePageAndTheStopButtonStopAPageWhoseServerHasNotAnswered) {

@@ -33,7 +33,7 @@ TEST(SessionProgramTest, ABrowserKilledMidRunHasItsTabsOfferedOnTheNextStart) {
   const std::string one = server.Url("/title?t=one");
   const std::string two = server.Url("/title?t=two");
   ProgramRun browser({one, two});
-  const std::vector<std::string> open{"about:blank", one, two};
+  const std::vector<std::string> open{std::string(kNewTabAddress), one, two};
   const bool written = RunUntil([&] { return Addresses(folder) == open && server.Hits("/title") == 2; },
                                 "the running browser to keep both tabs");
   browser.Kill();
@@ -91,7 +91,7 @@ TEST_F(SessionTest, ClickingRestoreOnTheOfferReopensTheTabsInOrderAndTheRunKeeps
   EXPECT_TRUE(BrowserOfTab(3)->WaitsToLoad());
   RunUntil(
       [&] {
-        return Addresses(folder) == std::vector<std::string>{"about:blank", a, b, c};
+        return Addresses(folder) == std::vector<std::string>{std::string(kNewTabAddress), a, b, c};
       },
       "the reopened tabs to be kept");
   EXPECT_EQ(ReadSessionFile(SessionFile(folder))->tabs.front, 2);
@@ -100,7 +100,7 @@ TEST_F(SessionTest, ClickingRestoreOnTheOfferReopensTheTabsInOrderAndTheRunKeeps
   Window().CloseTab(*Window().SheetOfTab(3));
   RunUntil(
       [&] {
-        return Addresses(folder) == std::vector<std::string>{"about:blank", a, b};
+        return Addresses(folder) == std::vector<std::string>{std::string(kNewTabAddress), a, b};
       },
       "the closed tab to leave the kept tabs");
   kept->End();

@@ -12,6 +12,7 @@
 #include "tests/fixtures/main_loop.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/test_server.h"
+#include "webbrowser/new_tab_page.h"
 
 namespace velnor::testing {
 namespace {
@@ -59,7 +60,7 @@ TEST(SingleInstanceTest, ASecondStartHandsItsAddressToTheRunningBrowserAndEnds) 
   // The address is a tab of the first browser, after the one in front, and in front itself.
   EXPECT_TRUE(RunUntil(
       [&] {
-        return KeptTabs() == SessionTabs{{"about:blank", handed}, 1} && server.Hits("/title") == 1;
+        return KeptTabs() == SessionTabs{{std::string(kNewTabAddress), handed}, 1} && server.Hits("/title") == 1;
       },
       "the handed-over address to open in the first browser"));
 
@@ -107,7 +108,7 @@ TEST(SingleInstanceTest, WithoutABusAddressASecondStartOnTheSameDisplayNeverRuns
     EXPECT_EQ(status, 0) << second.Errors();
     EXPECT_TRUE(RunUntil(
         [&] {
-          return KeptTabs() == SessionTabs{{"about:blank", handed}, 1};
+          return KeptTabs() == SessionTabs{{std::string(kNewTabAddress), handed}, 1};
         },
         "the handed-over address to open in the first browser"));
   } else {

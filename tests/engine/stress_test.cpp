@@ -470,7 +470,9 @@ class StressTest : public MainWindowTest {
     // (Ctrl+U there edits the text): an edit of the user's stays, also while
     // another window of the browser is the active one.
     if (!window.CmbURL.get_entry()->is_focus()) {
-      EXPECT_EQ(window.CmbURL.get_entry()->get_text(), front->DisplayAddress()) << Replay();
+      // (The new-tab page's address is never shown.)
+      const std::string shown = IsNewTabAddress(front->DisplayAddress()) ? "" : front->DisplayAddress();
+      EXPECT_EQ(window.CmbURL.get_entry()->get_text(), shown) << Replay();
     }
     const bool back = front->HasView() && webkit_web_view_can_go_back(front->View());
     const bool forward = front->HasView() && webkit_web_view_can_go_forward(front->View());

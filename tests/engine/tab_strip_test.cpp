@@ -140,8 +140,8 @@ TEST_F(TabStripTest, DraggingATabMovesItAndTheKeptSessionAndAltNumbersFollow) {
   EXPECT_TRUE(RunUntil([&] { return BrowserOfTab(3) == one; }, "the dragged tab to land last"));
   EXPECT_EQ(Captions(), (std::vector<std::string>{TabCaption(0), "two   ", "three   ", "one   "}));
   EXPECT_EQ(Window().PageControl.page_num(*Window().SheetOfTab(3)), 3);  // the notebook shows the new order
-  const std::vector<std::string> moved = {"about:blank", server.Url("/title?t=two"), server.Url("/title?t=three"),
-                                          server.Url("/title?t=one")};
+  const std::vector<std::string> moved = {std::string(kNewTabAddress), server.Url("/title?t=two"),
+                                          server.Url("/title?t=three"), server.Url("/title?t=one")};
   EXPECT_TRUE(RunUntil([&] { return Window().SessionTabsNow().addresses == moved; }, "the session in the new order"));
   PressKey(GDK_KEY_4, GDK_MOD1_MASK);
   EXPECT_TRUE(RunUntil([&] { return Window().CurrentBrowser() == one; }, "Alt+4 to bring the moved tab"));

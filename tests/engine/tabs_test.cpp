@@ -230,8 +230,8 @@ TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceSho
   EXPECT_FALSE(Window().WebBrowser1->HasView()) << "no page yet, and no web process for it";
   ClickTab(0);  // the person goes to the home tab
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page once its tab is shown"));
-  EXPECT_EQ(Window().WebBrowser1->LocationURL(), "about:blank");
-  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "about:blank");
+  EXPECT_EQ(Window().WebBrowser1->LocationURL(), kNewTabAddress);
+  EXPECT_EQ(Window().CmbURL.get_entry()->get_text(), "");
 
   // A home page that is set loads at once, as ever.
   Close();

@@ -54,6 +54,7 @@ TEST(ResolveTypedAddress, OpensAddressesSearchesWordsAndRefusesScripts) {
       {"file:///tmp/a b.html", Kind::Open, "file:///tmp/a b.html"},
       {"blob:http://example.com/0b1c", Kind::Open, "blob:http://example.com/0b1c"},
       {"about:config", Kind::Open, "about:config"},
+      {"velnor://newtab/", Kind::Open, "velnor://newtab/"},  // the new-tab page, also as kept in a session
       {"tel:+861012345678", Kind::Open, "tel:+861012345678"},
       {"note: milk", Kind::Open, search + "note%3A%20milk"},
       {"北京 天气", Kind::Open, search + "%E5%8C%97%E4%BA%AC%20%E5%A4%A9%E6%B0%94"},

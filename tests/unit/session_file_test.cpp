@@ -55,6 +55,7 @@ TEST(SessionFileTest, RestorableTabsLeaveBlankPagesOutAndKeepTheFrontTab) {
       {{{"about:blank", "http://a/", ""}, 2}, {{"http://a/"}, 0}},  // the blank front tab: the one before
       {{{"http://a/", "about:blank", "http://b/"}, 1}, {{"http://a/", "http://b/"}, 0}},
       {{{"about:blank", ""}, 1}, {{}, 0}},
+      {{{"velnor://newtab/", "http://a/", "velnor://newtab/"}, 2}, {{"http://a/"}, 0}},  // the new-tab page too
   };
   for (const Case& c : cases) EXPECT_EQ(RestorableTabs(c.tabs), c.kept);
 }
@@ -139,6 +140,8 @@ TEST(SessionFileTest, OnlyAHistoryOfPagesTheBrowserMayOpenAgainIsKept) {
   const Case cases[] = {
       {"web, file and blank pages",
        History(Entry("http://a/") + ", " + Entry("file:///tmp/x") + ", " + Entry("about:blank"), 2), true},
+      {"the new-tab page before a web page", History(Entry("velnor://newtab/") + ", " + Entry("http://a/"), 1), true},
+      {"another page of the browser's scheme", History(Entry("velnor://settings/")), false},
       {"a script entry", History(Entry("http://a/") + ", " + Entry("javascript:alert(1)")), false},
       {"a data: page", History(Entry("data:text/html,x")), false},
       {"a script in a frame", History(Entry("http://a/", script_frame)), false},

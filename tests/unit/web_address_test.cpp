@@ -99,6 +99,8 @@ TEST(WebAddressTest, EachAddressHasItsHostSiteOriginAndShownName) {
       {" FILE://server/x", SchemeKind::kNone, "server", "server", "file://server", "file:", ""},
       {"about:blank", SchemeKind::kMade, kNoHost, "about:blank", "about", "", ""},
       {"about:config", SchemeKind::kMade, kNoHost, "about:config", "about", kNoSite, ""},
+      // The browser's own new-tab page is made, not fetched: it has no site.
+      {"velnor://newtab/", SchemeKind::kMade, "newtab", "newtab", "velnor://newtab", kNoSite, "newtab"},
       {"data:text/html,<p>x</p>", SchemeKind::kMade, kNoHost, "data:text/html,<p>x</p>", "data", kNoSite, ""},
       {"blob:https://example.com/1", SchemeKind::kMade, kNoHost, "blob:https://example.com/1", "blob", kNoSite, ""},
       {"javascript:alert(1)", SchemeKind::kScript, kNoHost, "javascript:alert(1)", "javascript", kNoSite, ""},
