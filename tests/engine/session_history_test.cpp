@@ -22,7 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using SessionHistoryTest = MainWindowTest;
+class SessionHistoryTest : public MainWindowTest {
+ protected:
+  // Keeps the tabs in `folder` from `start` on and clicks 恢复 on its offer.
+  void RestoreOffered(const std::filesystem::path& folder, const SessionStart& start) {
+    Window().KeepSession(folder, start);
+    SessionKeeper* session = Window().Session();
+    ASSERT_TRUE(RunUntil([&] { return session->RestoreButton().get_mapped(); }, "the offer on the screen"));
+    Settle();
+    Click(session->RestoreButton());
+  }
+};
 
 // A page that goes on to `next` by itself once, as the first page of its tab.
 std::string GoesOnOnce(const std::string& next) {
@@ -77,11 +87,7 @@ TEST_F(SessionHistoryTest, RestoringTheTabsOfAKilledBrowserKeepsEachTabsHistory)
   const SessionStart start = BeginSession(folder, false);
   ASSERT_TRUE(start.offer);
   Start();
-  Window().KeepSession(folder, start);
-  SessionKeeper* session = Window().Session();
-  ASSERT_TRUE(RunUntil([&] { return session->RestoreButton().get_mapped(); }, "the offer on the screen"));
-  Settle();
-  Click(session->RestoreButton());
+  ASSERT_NO_FATAL_FAILURE(RestoreOffered(folder, start));
   ASSERT_TRUE(RunUntil([&] { return Window().Tabs().Count() == 2; }, "the tab restored"));
   TWebbrowser* page = BrowserOfTab(1);
   ASSERT_TRUE(RunUntil([&] { return page->Document() && !page->LoadUnderWay() && page->LocationURL() == b; },
@@ -108,11 +114,7 @@ TEST_F(SessionHistoryTest, AfterRestoringThirtyTabsOnlyTheFrontOneLoadsUntilAnot
   ASSERT_TRUE(WriteSessionFile(SessionFile(folder), SessionRecord{tabs, false}, error)) << error;
   const SessionStart start = BeginSession(folder, false);
   Start();
-  Window().KeepSession(folder, start);
-  SessionKeeper* session = Window().Session();
-  ASSERT_TRUE(RunUntil([&] { return session->RestoreButton().get_mapped(); }, "the offer on the screen"));
-  Settle();
-  Click(session->RestoreButton());
+  ASSERT_NO_FATAL_FAILURE(RestoreOffered(folder, start));
   ASSERT_EQ(Window().Tabs().Count(), 31);
   ASSERT_TRUE(WaitIdle(BrowserOfTab(30), "the front tab"));
   Settle();
@@ -147,12 +149,10 @@ TEST_F(SessionHistoryTest, AKeptScriptAddressNeverRunsFromTheOfferTheReopenedTab
     fs::create_directories(folder);
     ASSERT_TRUE(WriteSessionFile(SessionFile(folder), SessionRecord{kept, ended_normally}, error)) << error;
     const SessionStart start = BeginSession(folder, ended_normally);
-    Window().KeepSession(folder, start);
-    if (!ended_normally) {
-      SessionKeeper* session = Window().Session();
-      ASSERT_TRUE(RunUntil([&] { return session->RestoreButton().get_mapped(); }, "the offer on the screen"));
-      Settle();
-      Click(session->RestoreButton());
+    if (ended_normally) {
+      Window().KeepSession(folder, start);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RestoreOffered(folder, start));
     }
     const int last = Window().Tabs().Count() - 1;
     ASSERT_TRUE(WaitIdle(BrowserOfTab(last), "the kept page"));
