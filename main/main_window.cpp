@@ -101,6 +101,8 @@ void TfrmMyBrowser::FormCreate() {
     const std::string home = BrowserControl::HomeAddress();
     home_waits_ = tabs_follow_ && (home == "about:blank" || IsNewTabAddress(home));
     if (!home_waits_) WebBrowser1->GoHome();
+    // A waiting new-tab page is named as it will be once shown.
+    if (home_waits_ && IsNewTabAddress(home) && TabSheet1) TabSheet1->SetCaption(std::string(kNewTabTitle));
     if (auto store = platform::HistoryStore::Default()) {
       // A damaged store was moved aside when it opened: that is said once, here.
       store->SetProblemListener([this](platform::HistoryStore::Problem problem, const std::string& text) {

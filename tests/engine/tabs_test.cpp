@@ -228,6 +228,7 @@ TEST_F(MainWindowTest, ABlankHomePageBehindAddressesGivenAtStartLoadsOnlyOnceSho
   RunUntil([&] { return TabCaption(1) == TabCaptionFromTitle("one") && !BrowserOfTab(1)->Busy(); },
            "the address given at start");
   EXPECT_FALSE(Window().WebBrowser1->HasView()) << "no page yet, and no web process for it";
+  EXPECT_EQ(Window().TabSheet1->Label()->get_accessible()->get_name(), "新标签页") << "named before it is shown";
   ClickTab(0);  // the person goes to the home tab
   EXPECT_TRUE(WaitIdle(Window().WebBrowser1, "the home page once its tab is shown"));
   EXPECT_EQ(Window().WebBrowser1->LocationURL(), kNewTabAddress);
