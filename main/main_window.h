@@ -35,7 +35,6 @@
 #include "main/zoom.h"
 #include "platform/base/lifetime.h"
 #include "platform/base/ref_counted.h"
-#include "platform/process/processors.h"
 #include "platform/profile/session_file.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
@@ -358,7 +357,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool destroyed_ = false;
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
-  unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
+  unsigned processes_per_site_ = WebProcessesPerSiteHere();
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
