@@ -39,7 +39,8 @@ LOAD_LIMIT = 240.0  # seconds for 60 tabs on two processors
 def session_file(addresses, front, ended_normally=True):
     """A session as velnor's session keeper writes it."""
     lines = ["velnor-session 1", f"ended-normally {1 if ended_normally else 0}", f"front {front}"]
-    lines += [f"tab {address}" for address in addresses]
+    for number, address in enumerate(addresses, 1):
+        lines += [f"tab {address}", f"title Large page {number}"]
     return "\n".join(lines) + "\n"
 
 
