@@ -15,6 +15,7 @@
 #include "platform/shell_namespace/favorites_folder.h"
 #include "platform/shell_namespace/history_folder.h"
 #include "platform/shell_namespace/shortcut_files.h"
+#include "webbrowser/site_icons.h"
 
 namespace velnor {
 
@@ -125,6 +126,12 @@ AddressSuggestions::~AddressSuggestions() {
   keys_.disconnect();
 }
 
+Glib::RefPtr<const Gdk::Pixbuf> AddressSuggestions::RowIcon(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= row_icons_.size()) return {};
+  const Gtk::Image* icon = row_icons_[static_cast<std::size_t>(index)];
+  return icon->get_storage_type() == Gtk::IMAGE_PIXBUF ? icon->get_pixbuf() : Glib::RefPtr<const Gdk::Pixbuf>();
+}
+
 void AddressSuggestions::Refill() {
   DiscardFailures([this] {
     offered_.clear();
@@ -143,9 +150,21 @@ void AddressSuggestions::Refill() {
       }
     }
     // Rows are managed: each goes as it leaves the list.
+    row_icons_.clear();
+    const int filling = ++filled_;
     for (Gtk::Widget* row : list_.get_children()) list_.remove(*row);
     for (const AddressSuggestion& suggestion : offered_) {
       auto* line = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+      // The site's icon once the engine has it; the room is kept meanwhile.
+      auto* icon = Gtk::make_managed<Gtk::Image>();
+      icon->set_size_request(site_icons::kIconSize, site_icons::kIconSize);
+      line->pack_start(*icon, Gtk::PACK_SHRINK);
+      const std::size_t index = row_icons_.size();
+      row_icons_.push_back(icon);
+      site_icons::IconFor(suggestion.url, lifetime_, [this, filling, index](const Glib::RefPtr<Gdk::Pixbuf>& known) {
+        // Only into the rows of the filling that asked.
+        if (known && filling == filled_ && index < row_icons_.size()) row_icons_[index]->set(known);
+      });
       // Plain text: a page's title is never read as markup.
       auto* title = Gtk::make_managed<Gtk::Label>(suggestion.title);
       title->set_ellipsize(Pango::ELLIPSIZE_END);

@@ -3,6 +3,7 @@
 // pages from the history and the favorites whose title or address holds
 // every typed word. Arrow keys and Enter, or a click, open one.
 #include <gtkmm/entry.h>
+#include <gtkmm/image.h>
 #include <gtkmm/listbox.h>
 #include <gtkmm/popover.h>
 
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/lifetime.h"
 
 namespace velnor {
 
@@ -54,6 +57,8 @@ class AddressSuggestions {
   // Whether the list is shown, and its rows as shown (for a click on one).
   bool Shown() const { return shown_; }
   Gtk::ListBox& List() { return list_; }
+  // The site icon of row `index` as shown; null until the engine gives one.
+  Glib::RefPtr<const Gdk::Pixbuf> RowIcon(int index) const;
 
  private:
   void Refill();
@@ -72,6 +77,9 @@ class AddressSuggestions {
   Gtk::Popover popup_;
   Gtk::ListBox list_;
   std::optional<std::vector<AddressSuggestion>> favorites_;  // read once an edit starts
+  std::vector<Gtk::Image*> row_icons_;                       // the rows' own, as they are now
+  int filled_ = 0;                                           // counts the fillings of the list
+  LifetimeToken lifetime_;
   sigc::connection changed_;
   sigc::connection focus_out_;
   sigc::connection keys_;

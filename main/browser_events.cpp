@@ -66,6 +66,7 @@ void TfrmMyBrowser::ConnectBrowser(TWebbrowser& browser) {
   browser.OnNewWindow2.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1NewWindow2));
   browser.OnDocumentComplete.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1DocumentComplete));
   browser.OnAddressChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1AddressChange));
+  browser.OnFaceChange.connect(sigc::mem_fun(*this, &TfrmMyBrowser::WebBrowser1FaceChange));
   browser.SetZoomRule([this](const std::string& address) { return ZoomForAddress(address); });
   browser.SetPrintChoices(print_choices_);
   browser.OnOpenInNewTab.connect([this](BrowserControl& sender, const std::string& uri, bool to_front) {

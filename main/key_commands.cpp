@@ -54,9 +54,7 @@ void TfrmMyBrowser::RunKeyCommand(const BoundCommand& bound) {
     case KeyCommand::kCloseTab:
       if (TTabSheet* sheet = PageTabs.Active()) CloseTab(*sheet);
       break;
-    case KeyCommand::kReopenClosedTab:
-      if (const auto address = closed_tabs_.TakeLast()) OpenNewTab(*address, false);
-      break;
+    case KeyCommand::kReopenClosedTab: ReopenClosedTab(); break;
     case KeyCommand::kNextTab:
     case KeyCommand::kPreviousTab:
     case KeyCommand::kTabNumber:
@@ -114,6 +112,15 @@ TTabSheet* TfrmMyBrowser::OpenNewTab(const std::string& address, bool focus_addr
     CmbURL.get_entry()->select_region(0, -1);
   }
   return sheet;
+}
+
+void TfrmMyBrowser::ReopenClosedTab() {
+  const auto closed = closed_tabs_.TakeLastTab();
+  if (!closed) return;
+  TTabSheet* sheet = AddKeptTab(PageTabs.ActiveIndex(), closed->address, closed->details);
+  if (!sheet) return;
+  ActivatePage(PageTabs.IndexOf(sheet));
+  ShowFrontTab(true);
 }
 
 void TfrmMyBrowser::OpenLinkInNewTab(BrowserControl& sender, const std::string& uri, bool to_front) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/closed_tabs.h"
@@ -123,6 +124,10 @@ class TfrmMyBrowser : public Gtk::Window {
   // Opens the tabs of an earlier run after the active tab, with the one that
   // was in front in front.
   void ReopenTabs(const SessionTabs& tabs);
+  // Opens `kept` after the tab in front, none in front and none loading yet.
+  void OpenKeptTabs(const SessionTabs& kept);
+  // Ctrl+Shift+T: the tab closed last comes back with its history.
+  void ReopenClosedTab();
   // The open tabs as a session keeps them.
   SessionTabs SessionTabsNow();
   // Keeps the open tabs in `folder` from now on, and offers or reopens the
@@ -161,6 +166,25 @@ class TfrmMyBrowser : public Gtk::Window {
   Gdk::Rectangle TabRect(int tab_index) { return PageTabs.TabRect(tab_index); }
   // The tab of `browser`, or null.
   TTabSheet* SheetOf(const BrowserControl& browser);
+
+  // --- the tabs' faces and the tab menu (tab_faces.cpp) ---
+  // The page's icon, sound or loading changed: its tab shows it.
+  void WebBrowser1FaceChange(BrowserControl& sender);
+  // Gives `sheet` the icon known for `address` while its page has given none
+  // (a tab whose page has not loaded yet).
+  void ShowKnownIcon(TTabSheet& sheet, const std::string& address);
+  // Mutes the page of `sheet`, or lets it be heard again.
+  void ToggleTabSound(TTabSheet& sheet);
+  // The tab menu of a right press on `sheet`; it acts on that tab.
+  void ShowTabMenu(TTabSheet& sheet);
+  Gtk::Menu* TabMenu() const { return tab_menu_.get(); }
+  // 关闭其他标签页 (`others`) or 关闭右侧标签页 for `sheet`: each tab the
+  // strip's rules name is closed as CloseTab closes it.
+  void CloseTabsByCommand(TTabSheet& sheet, bool others);
+  // A new tab right after `sheet` (after the pinned tabs for a pinned one),
+  // in front, showing the page of `sheet`. What else a copy takes of its
+  // tab goes here.
+  TTabSheet* DuplicateTab(TTabSheet& sheet);
 
   // --- navigation ---
   void GoToAddress();
@@ -318,7 +342,13 @@ class TfrmMyBrowser : public Gtk::Window {
   TabStrip::Handlers StripHandlers();
   // A new page with its browser after page `after`, not brought to the front
   // and not loading yet; null when it could not be made.
-  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption);
+  // `make_view` false: the tab's browser makes its view only once it loads.
+  TTabSheet* AddTab(int after, const std::string& url, const std::string& caption, bool make_view = true);
+  // A tab of the kept session or the closed tabs: its caption, title and
+  // pin as kept; it loads its page (its history, or else its address) once
+  // it is shown.
+  TTabSheet* AddKeptTab(int after, const std::string& address, const TabDetails& details);
+  TabDetails DetailsOfTab(int index);
   // An open tab whose web process a new tab opening `url` may share, or null.
   TWebbrowser* ProcessHostFor(const std::string& url);
   void SetCaption(const std::string& caption);
@@ -348,10 +378,18 @@ class TfrmMyBrowser : public Gtk::Window {
   SessionBridge::Tabs SessionHandlers();
   // The offer bar leaves the window before its keeper goes.
   void StopKeepingSession();
+  // Tabs left in the background for the set time give their views back
+  // (sleeping_tabs.cpp): looked for now and then, once the window shows a tab.
+  void WatchForTabsToSleep();
+  void LookForTabsToSleep();
+  // Whether the page of `sheet` may sleep: a tab behind, not pinned, awake.
+  bool TabMaySleep(const TTabSheet& sheet);
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
 
   LifetimeToken lifetime_;
+  sigc::connection sleep_watch_;
+  std::unordered_map<const BrowserControl*, gint64> behind_since_;  // monotonic time each tab behind went there
   Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box top_strip_{Gtk::ORIENTATION_HORIZONTAL};
   bool destroyed_ = false;
@@ -361,6 +399,7 @@ class TfrmMyBrowser : public Gtk::Window {
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;
+  std::unique_ptr<Gtk::Menu> tab_menu_;  // the last tab menu shown
   // A close of the window under way, while the pages answer.
   std::shared_ptr<CloseVote> window_close_;
   std::unique_ptr<Gtk::MessageDialog> message_box_;

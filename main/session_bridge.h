@@ -19,9 +19,11 @@ class SessionBridge {
     std::function<int()> front;
     // The address tab `index` is kept with; none when it holds no browser.
     std::function<std::optional<std::string>(int index)> address;
-    // Opens `addresses` in tabs of their own right after the tab in front,
-    // in their order.
-    std::function<void(const std::vector<std::string>& addresses)> open;
+    // What tab `index` is kept with besides its address (may be left unset).
+    std::function<TabDetails(int index)> details;
+    // Opens `tabs` in tabs of their own right after the tab in front, in
+    // their order, each with its details.
+    std::function<void(const SessionTabs& tabs)> open;
     // Brings tab `index` to the front.
     std::function<void(int index)> show;
   };
@@ -30,7 +32,8 @@ class SessionBridge {
 
   // Every tab that holds a browser, in tab order, and which of them is in front.
   SessionTabs Now() const;
-  // Opens the tabs of `kept` worth opening again (not the blank ones) after
+  // Opens the tabs of `kept` worth opening again (not the blank ones, and
+  // only an address the address box would open, as it would open it) after
   // the tab in front, with the one that was in front (or the nearest kept
   // one before it) in front. Nothing happens when none is worth it.
   void Reopen(const SessionTabs& kept);

@@ -15,11 +15,39 @@ namespace velnor {
 std::filesystem::path SessionFile(const std::filesystem::path& folder) { return folder / "session"; }
 std::filesystem::path OfferedSessionFile(const std::filesystem::path& folder) { return folder / "session-offered"; }
 
+namespace {
+
+// A file that was not read whole is kept beside, never overwritten with the
+// less that was read of it. Says what the person is told, "" when all is well.
+std::string KeepAsideIfTroubled(const std::filesystem::path& file, SessionProblem problem) {
+  if (problem == SessionProblem::kNone) return {};
+  std::filesystem::path aside = file;
+  aside += ".damaged";
+  std::error_code failed;
+  std::filesystem::rename(file, aside, failed);
+  std::fprintf(stderr, "velnor: the kept tabs in %s were not read whole; %s\n", file.c_str(),
+               failed ? "it stays where it is" : ("kept as " + aside.string()).c_str());
+  std::string why = problem == SessionProblem::kDamaged  ? "已损坏"
+                    : problem == SessionProblem::kTooBig ? "过大"
+                                                         : "标签页过多";
+  std::string told = "上次打开的标签页的记录" + why + "，只读出了其中的一部分";
+  if (!failed) told += "；原文件已另存为 " + aside.filename().string();
+  return told;
+}
+
+}  // namespace
+
 SessionStart BeginSession(const std::filesystem::path& folder, bool reopen_always) {
-  const auto last = ReadSessionFile(SessionFile(folder));
+  SessionProblem last_problem = SessionProblem::kNone;
+  SessionProblem offer_problem = SessionProblem::kNone;
+  const auto last = ReadSessionFile(SessionFile(folder), &last_problem);
   std::optional<SessionTabs> earlier;
-  if (auto offered = ReadSessionFile(OfferedSessionFile(folder))) earlier = offered->tabs;
+  if (auto offered = ReadSessionFile(OfferedSessionFile(folder), &offer_problem)) earlier = offered->tabs;
+  std::string trouble = KeepAsideIfTroubled(SessionFile(folder), last_problem);
+  if (std::string offer_trouble = KeepAsideIfTroubled(OfferedSessionFile(folder), offer_problem); trouble.empty())
+    trouble = std::move(offer_trouble);
   SessionStart start = DecideSessionStart(last, earlier, reopen_always);
+  start.trouble = std::move(trouble);
   std::error_code ignored;
   if (!start.offer) {
     std::filesystem::remove(OfferedSessionFile(folder), ignored);
@@ -56,6 +84,8 @@ SessionKeeper::SessionKeeper(std::filesystem::path folder, const SessionStart& s
   if (offer_) bar_.show();
   paths::EnsureDir(folder_);
   Write(false);
+  // Told once, as the run starts.
+  if (!start.trouble.empty()) window_.tell(start.trouble);
 }
 
 SessionKeeper::~SessionKeeper() {

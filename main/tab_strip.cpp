@@ -1,6 +1,7 @@
 #include "main/tab_strip.h"
 
 #include <atkmm/object.h>
+#include <glibmm/main.h>
 #include <gtkmm/settings.h>
 #include <pangomm/layout.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kTabHeight = 22;
 constexpr int kMinimumTabWidth = 48;
+constexpr int kIconSize = 16;
+constexpr int kCaptionGap = 2;       // between the icon and the caption's room
+constexpr unsigned kSpinnerMs = 80;  // a turn of twelve steps a second
 constexpr const char* kTabFont = "宋体, SimSun, AR PL UMing CN, serif 11";
 
 }  // namespace
@@ -28,6 +32,8 @@ Pango::FontDescription TabFont(bool bold) {
 // ---------------------------------------------------------------- pages
 
 TTabSheet::TTabSheet() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+
+TTabSheet::~TTabSheet() { spinner_.disconnect(); }
 
 void TTabSheet::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -45,8 +51,41 @@ void TTabSheet::SetIcon(const Glib::RefPtr<Gdk::Pixbuf>& icon) {
 }
 
 void TTabSheet::SetPinned(bool pinned) {
+  if (strip_) {
+    strip_->PinChanged(*this, pinned);
+    return;
+  }
   pinned_ = pinned;
   if (label_) label_->CaptionChanged();
+}
+
+void TTabSheet::SetLoading(bool loading) {
+  if (loading == Loading()) return;
+  if (loading) {
+    // Only the tab's own label redraws, and only while the page loads.
+    spinner_ = Glib::signal_timeout().connect(
+        [this] {
+          ++spinner_step_;
+          if (label_) label_->queue_draw();
+          return true;
+        },
+        kSpinnerMs);
+  } else {
+    spinner_.disconnect();
+  }
+  if (label_) label_->queue_draw();
+}
+
+void TTabSheet::SetSound(TabSound sound) {
+  if (sound == sound_) return;
+  const bool resize = (sound == TabSound::kSilent) != (sound_ == TabSound::kSilent);
+  sound_ = sound;
+  if (!label_) return;
+  if (resize) {
+    label_->CaptionChanged();
+  } else {
+    label_->queue_draw();
+  }
 }
 
 void TTabSheet::SetAsleep(bool asleep) {
@@ -70,8 +109,12 @@ void TTabLabel::CaptionChanged() {
   int width = 0;
   int height = 0;
   layout->get_pixel_size(width, height);
-  // Room for the text and, at the right, the close glyph.
-  width_ = std::max(kMinimumTabWidth, width + 12 + TabStrip::kCloseZone);
+  const int sound = sheet_.Sound() == TabSound::kSilent ? 0 : TabStrip::kSoundZone;
+  const int icon = TabStrip::kIconLeft + kIconSize + kCaptionGap;
+  // A pinned tab is its icon; any other has room for the icon, the text and,
+  // at the right, the speaker mark and the close glyph.
+  width_ = sheet_.Pinned() ? 2 * TabStrip::kIconLeft + kIconSize + sound
+                           : std::max(kMinimumTabWidth, icon + width + 12 + sound + TabStrip::kCloseZone);
   // The label's text is what assistive technology reads as the tab's name.
   set_text(sheet_.Caption());
   TitleChanged();
@@ -133,6 +176,7 @@ TTabLabel& TabStrip::MakeLabel(TTabSheet& sheet) {
 
 TTabSheet& TabStrip::AddFirst() {
   TTabSheet* sheet = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
+  sheet->strip_ = this;
   model_.AddFirst(sheet);
   from_code_ = true;
   notebook_.append_page(*sheet, MakeLabel(*sheet));
@@ -142,6 +186,7 @@ TTabSheet& TabStrip::AddFirst() {
 
 TTabSheet& TabStrip::Insert(int after, const std::string& caption) {
   TTabSheet* sheet = sheets_.emplace_back(std::make_unique<TTabSheet>()).get();
+  sheet->strip_ = this;
   sheet->caption_ = caption;
   const int index = model_.InsertAfter(after, sheet);
   from_code_ = true;
@@ -170,6 +215,41 @@ void TabStrip::Remove(TTabSheet& sheet) {
   std::erase_if(sheets_, [&](const std::unique_ptr<TTabSheet>& owned) { return owned.get() == &sheet; });
   // The notebook may have moved to another page as the page went.
   Activate(model_.ActiveIndex());
+}
+
+void TabStrip::PinChanged(TTabSheet& sheet, bool pinned) {
+  const int from = model_.IndexOf(&sheet);
+  if (from < 0 || sheet.pinned_ == pinned) return;
+  const int to = model_.SetPinned(from, pinned);
+  sheet.pinned_ = pinned;
+  if (to != from) {
+    from_code_ = true;
+    notebook_.reorder_child(sheet, to);
+    from_code_ = false;
+  }
+  if (sheet.label_) sheet.label_->CaptionChanged();
+  if (handlers_.moved) handlers_.moved();
+}
+
+TabStrip::Zones TabStrip::ZonesOf(const Gdk::Rectangle& tab, const TTabSheet& sheet) {
+  Zones zones;
+  const int top = tab.get_y();
+  const int height = tab.get_height();
+  zones.icon = Gdk::Rectangle(tab.get_x() + kIconLeft, top + (height - kIconSize) / 2, kIconSize, kIconSize);
+  int right = tab.get_x() + tab.get_width();
+  if (!sheet.Pinned()) {
+    zones.close = Gdk::Rectangle(right - kCloseZone, top, kCloseZone, height);
+    right -= kCloseZone;
+  }
+  if (sheet.Sound() != TabSound::kSilent) {
+    zones.sound = Gdk::Rectangle(right - kSoundZone, top, kSoundZone, height);
+    right -= kSoundZone;
+  }
+  if (!sheet.Pinned()) {
+    const int left = zones.icon.get_x() + kIconSize + kCaptionGap;
+    zones.caption = Gdk::Rectangle(left, top, std::max(0, right - left), height);
+  }
+  return zones;
 }
 
 Gdk::Rectangle TabStrip::TabRect(int index) const {

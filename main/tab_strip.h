@@ -8,6 +8,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <pangomm/fontdescription.h>
+#include <sigc++/connection.h>
 
 #include <functional>
 #include <memory>
@@ -15,11 +16,17 @@
 #include <vector>
 
 #include "main/tab_strip_model.h"
+#include "platform/base/lifetime.h"
 
 namespace velnor {
 
 class TWebbrowser;
 class TTabLabel;
+class TabStrip;
+
+// What a tab's speaker mark shows: nothing, the page playing sound, or the
+// page muted.
+enum class TabSound { kSilent, kPlaying, kMuted };
 
 // The face of the tab captions; bold for the tab in front.
 Pango::FontDescription TabFont(bool bold);
@@ -28,6 +35,10 @@ Pango::FontDescription TabFont(bool bold);
 class TTabSheet : public Gtk::Box {
  public:
   TTabSheet();
+  ~TTabSheet() override;
+  TTabSheet(const TTabSheet&) = delete;
+  TTabSheet& operator=(const TTabSheet&) = delete;
+  const LifetimeToken& Lifetime() const { return lifetime_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   // The whole title of its page: the tab's tooltip and description.
@@ -49,10 +60,23 @@ class TTabSheet : public Gtk::Box {
   // keeps its caption and icon, drawn a little lighter.
   bool Asleep() const { return asleep_; }
   void SetAsleep(bool asleep);
+  // While the page loads a spinner turns in the icon's place; only then
+  // does the tab redraw on a timer.
+  bool Loading() const { return spinner_.connected(); }
+  void SetLoading(bool loading);
+  // The step of the spinner, counting up while it turns.
+  int SpinnerStep() const { return spinner_step_; }
+  TabSound Sound() const { return sound_; }
+  void SetSound(TabSound sound);
 
  private:
   friend class TabStrip;
   friend class TTabLabel;
+  LifetimeToken lifetime_;
+  TabStrip* strip_ = nullptr;  // the strip that holds it, which outlives it
+  sigc::connection spinner_;
+  int spinner_step_ = 0;
+  TabSound sound_ = TabSound::kSilent;
   std::string caption_;
   std::string title_;
   TTabLabel* label_ = nullptr;
@@ -127,10 +151,33 @@ class TabStrip {
   Gdk::Rectangle TabRect(int index) const;
   // The tab shown at (x, y) of the notebook, or -1.
   int TabAt(int x, int y) const;
-  // Where a press at (x, y) falls on tab `index`: in its close glyph.
-  static bool InCloseZone(const Gdk::Rectangle& tab, int x) { return x >= tab.get_x() + tab.get_width() - kCloseZone; }
 
   static constexpr int kCloseZone = 20;
+  static constexpr int kSoundZone = 18;
+  static constexpr int kIconLeft = 4;
+
+  // The parts of a drawn tab, from the left: the icon (or spinner), the
+  // caption, the speaker mark (while the page plays or is muted) and the
+  // close glyph. A pinned tab is its icon (and speaker) alone.
+  struct Zones {
+    Gdk::Rectangle icon;
+    Gdk::Rectangle caption;  // empty for a pinned tab
+    Gdk::Rectangle sound;    // empty without a mark
+    Gdk::Rectangle close;    // empty for a pinned tab
+  };
+  static Zones ZonesOf(const Gdk::Rectangle& tab, const TTabSheet& sheet);
+  static bool Inside(const Gdk::Rectangle& zone, int x, int y) {
+    return zone.get_width() > 0 && x >= zone.get_x() && x < zone.get_x() + zone.get_width() && y >= zone.get_y() &&
+           y < zone.get_y() + zone.get_height();
+  }
+
+  // Pins or unpins a tab: it moves where the model says (TTabSheet::SetPinned
+  // comes here).
+  void PinChanged(TTabSheet& sheet, bool pinned);
+  // The tabs the tab menu's 关闭其他标签页 / 关闭右侧标签页 close for tab `index`.
+  std::vector<TTabSheet*> ClosedByCommand(int index, bool others) const {
+    return model_.ClosedByCommand(index, others);
+  }
 
  private:
   TTabLabel& MakeLabel(TTabSheet& sheet);

@@ -9,6 +9,7 @@
 
 #include "main/browser_text.h"
 #include "main/main_window.h"
+#include "main/tab_faces.h"
 #include "platform/base/guard.h"
 #include "platform/process/product.h"
 #include "webbrowser/wb_funcs.h"
@@ -77,7 +78,8 @@ TTabSheet* TfrmMyBrowser::SheetOf(const BrowserControl& browser) {
 
 void TfrmMyBrowser::RemovePage(TTabSheet& sheet) {
   if (PageTabs.IndexOf(&sheet) <= 0) return;
-  if (TWebbrowser* browser = sheet.Browser()) closed_tabs_.Remember(browser->DisplayAddress());
+  if (TWebbrowser* browser = sheet.Browser())
+    closed_tabs_.Remember(browser->DisplayAddress(), DetailsOfTab(PageTabs.IndexOf(&sheet)));
   PageTabs.Remove(sheet);
   SessionChanged();
 }
@@ -88,7 +90,15 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
     home_waits_ = false;
     browser->GoHome();
   }
+  // A tab restored or reopened loads once it is first shown.
+  if (browser && browser->WaitsToLoad()) {
+    if (TTabSheet* sheet = PageTabs.Active()) sheet->SetAsleep(false);
+    WeakRef<TWebbrowser> alive(browser);
+    browser->LoadKept(ProcessHostFor(browser->LocationURL()));
+    if (!alive) return;
+  }
   FActiveBrowser = browser;
+  if (!sleep_watch_.connected()) WatchForTabsToSleep();
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   CurrentDocument.reset();
   if (!browser) return;
@@ -124,7 +134,7 @@ TWebbrowser* TfrmMyBrowser::ProcessHostFor(const std::string& url) {
   return ProcessChoice<TWebbrowser>::Pick(candidates, processes_per_site_);
 }
 
-TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption) {
+TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::string& caption, bool make_view) {
   TTabSheet* sheet = &PageTabs.Insert(after, caption);
   try {
     auto* browser = Gtk::make_managed<TWebbrowser>(*this);
@@ -137,9 +147,10 @@ TTabSheet* TfrmMyBrowser::AddTab(int after, const std::string& url, const std::s
     browser->FCanGoBack = false;
     browser->set_has_tooltip(true);
     // A tab of a site that is open already may run in that site's web process.
-    if (!IsBlankAddress(url)) {
-      browser->FOpenedForPage = true;
+    if (!IsBlankAddress(url)) browser->FOpenedForPage = true;
+    if (!IsBlankAddress(url) && make_view) {
       browser->ChooseProcess(ProcessHostFor(url), url);
+      ShowKnownIcon(*sheet, url);
     }
   } catch (...) {
     // Undo the half-built page.
@@ -222,27 +233,44 @@ void TfrmMyBrowser::PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, 
                                        const Gdk::Rectangle& rect, bool active) {
   const bool selected = tab_index == PageControl.get_current_page();
   TTabSheet* sheet = PageTabs.At(tab_index);
-  const std::string text = sheet ? sheet->Caption() : std::string();
+  if (!sheet) return;
+  const std::string& text = sheet->Caption();
 
   cr->set_source_rgb(245 / 255.0, 250 / 255.0, 254 / 255.0);
   cr->rectangle(rect.get_x(), rect.get_y(), rect.get_width(), rect.get_height());
   cr->fill();
 
-  Gdk::Rectangle text_rect = rect;
-  if (!active) text_rect = Gdk::Rectangle(rect.get_x(), rect.get_y() + 3, rect.get_width(), rect.get_height() - 6);
+  const TabStrip::Zones zones = TabStrip::ZonesOf(rect, *sheet);
+  DrawTabIcon(cr, *sheet, zones.icon);
+  if (zones.sound.get_width() > 0) DrawTabSound(cr, sheet->Sound(), zones.sound);
 
-  auto layout = Pango::Layout::create(cr);
-  layout->set_font_description(TabFont(selected));
-  layout->set_text(text);
-  int width = 0;
-  int height = 0;
-  layout->get_pixel_size(width, height);
-  cr->set_source_rgb(0, 0, 0);
-  cr->move_to(text_rect.get_x() + (text_rect.get_width() - width) / 2.0,
-              text_rect.get_y() + (text_rect.get_height() - height) / 2.0);
-  layout->show_in_cairo_context(cr);
+  // A pinned tab is its icon alone; its caption stays its name for screen readers.
+  if (zones.caption.get_width() > 0) {
+    Gdk::Rectangle text_rect = rect;
+    if (!active) text_rect = Gdk::Rectangle(rect.get_x(), rect.get_y() + 3, rect.get_width(), rect.get_height() - 6);
+    auto layout = Pango::Layout::create(cr);
+    layout->set_font_description(TabFont(selected));
+    layout->set_text(text);
+    int width = 0;
+    int height = 0;
+    layout->get_pixel_size(width, height);
+    cr->save();
+    cr->rectangle(zones.caption.get_x(), zones.caption.get_y(), zones.caption.get_width(), zones.caption.get_height());
+    cr->clip();
+    // A sleeping tab's caption is a little lighter.
+    const double ink = sheet->Asleep() ? 0.45 : 0.0;
+    cr->set_source_rgb(ink, ink, ink);
+    // Centred in the tab, but never over the icon or the marks at the right.
+    const double centred = text_rect.get_x() + (text_rect.get_width() - width) / 2.0;
+    const double last = zones.caption.get_x() + zones.caption.get_width() - width;
+    const double x = std::max<double>(zones.caption.get_x(), std::min(centred, last));
+    cr->move_to(x, text_rect.get_y() + (text_rect.get_height() - height) / 2.0);
+    layout->show_in_cairo_context(cr);
+    cr->restore();
+  }
 
-  const double glyph_x = rect.get_x() + rect.get_width() - TabStrip::kCloseZone;
+  if (zones.close.get_width() == 0) return;
+  const double glyph_x = zones.close.get_x();
   const double glyph_y = rect.get_y() + 2;
   if (ImageList1) {
     Gdk::Cairo::set_source_pixbuf(cr, ImageList1, glyph_x, glyph_y);
@@ -257,10 +285,22 @@ void TfrmMyBrowser::PageControlDrawTab(const Cairo::RefPtr<Cairo::Context>& cr, 
 bool TfrmMyBrowser::PageControlMouseDown(unsigned button, bool double_click, int x, int y) {
   const int index = PageTabs.TabAt(x, y);
   TTabSheet* sheet = PageTabs.At(index);
-  const bool in_close_zone = sheet && TabStrip::InCloseZone(PageTabs.TabRect(index), x);
-  switch (strip_presses_.Decide({button, double_click, sheet != nullptr, in_close_zone})) {
+  TabStrip::Zones zones;
+  if (sheet) zones = TabStrip::ZonesOf(PageTabs.TabRect(index), *sheet);
+  const bool in_close_zone = TabStrip::Inside(zones.close, x, y);
+  const bool in_sound_zone = TabStrip::Inside(zones.sound, x, y);
+  switch (strip_presses_.Decide({button, double_click, sheet != nullptr, in_close_zone, in_sound_zone})) {
     case StripAction::kLeaveToStrip: return false;
-    case StripAction::kMenu: PmApp.popup_at_pointer(nullptr); return true;
+    case StripAction::kMenu:
+      if (sheet) {
+        ShowTabMenu(*sheet);
+      } else {
+        PmApp.popup_at_pointer(nullptr);
+      }
+      return true;
+    case StripAction::kToggleSound:
+      if (sheet) ToggleTabSound(*sheet);
+      return true;
     case StripAction::kClose:
       if (sheet) CloseTab(*sheet);
       return true;

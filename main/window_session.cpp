@@ -1,5 +1,6 @@
 // The window's side of the kept session: its tabs as the session keeps
 // them, and the offer of an earlier run's tabs over the pages.
+#include "main/browser_text.h"
 #include "main/main_window.h"
 #include "main/session_keeper.h"
 
@@ -16,12 +17,48 @@ SessionBridge::Tabs TfrmMyBrowser::SessionHandlers() {
     // A home page that waits to be shown is the page of its tab all the same.
     return home_waits_ && browser == WebBrowser1 ? BrowserControl::HomeAddress() : browser->DisplayAddress();
   };
-  tabs.open = [this](const std::vector<std::string>& addresses) { OpenTabs(addresses); };
+  tabs.details = [this](int index) { return DetailsOfTab(index); };
+  tabs.open = [this](const SessionTabs& kept) { OpenKeptTabs(kept); };
   tabs.show = [this](int index) {
     ActivatePage(index);
     ShowFrontTab();
   };
   return tabs;
+}
+
+TabDetails TfrmMyBrowser::DetailsOfTab(int index) {
+  TabDetails details;
+  TTabSheet* sheet = PageTabs.At(index);
+  TWebbrowser* browser = sheet ? sheet->Browser() : nullptr;
+  if (!browser) return details;
+  details.title = sheet->Title();
+  details.pinned = sheet->Pinned();
+  // Taken only as the session is written, at most once a second.
+  if (!(home_waits_ && browser == WebBrowser1)) details.history = browser->HistoryState();
+  return details;
+}
+
+void TfrmMyBrowser::OpenKeptTabs(const SessionTabs& kept) {
+  TTabSheet* last = nullptr;
+  for (std::size_t i = 0; i < kept.addresses.size(); ++i) {
+    // Each after the one before it; none loads before it is shown.
+    const TTabSheet* after = last;
+    TTabSheet* sheet =
+        AddKeptTab(after ? PageTabs.IndexOf(after) : PageTabs.ActiveIndex(), kept.addresses[i], kept.DetailsOf(i));
+    if (sheet) last = sheet;
+  }
+  // The bridge brings the one that was in front to the front: that one loads.
+}
+
+TTabSheet* TfrmMyBrowser::AddKeptTab(int after, const std::string& address, const TabDetails& details) {
+  const std::string caption = details.title.empty() ? address : TabCaptionFromTitle(details.title);
+  TTabSheet* sheet = AddTab(after, address, caption, false);
+  if (!sheet || !sheet->Browser()) return sheet;
+  if (!details.title.empty()) sheet->SetTitle(details.title);
+  sheet->SetPinned(details.pinned);
+  sheet->SetAsleep(true);
+  sheet->Browser()->KeepForLater(address, details.history);
+  return sheet;
 }
 
 SessionTabs TfrmMyBrowser::SessionTabsNow() { return session_tabs_.Now(); }

@@ -50,9 +50,11 @@ AddFavoriteDialog::AddFavoriteDialog(Gtk::Window* parent, fs::path favorites_roo
   });
 }
 
-void AddFavoriteDialog::Open(const std::string& title, const std::string& url, Done done) {
+void AddFavoriteDialog::Open(const std::string& title, const std::string& url, Done done,
+                             std::filesystem::path icon_file) {
   // A dialog still open for an earlier page now adds this one instead.
   url_ = url;
+  icon_file_ = std::move(icon_file);
   done_ = std::move(done);
   name_.set_text(MakeSafeFileName(title));
   status_.set_text("");
@@ -63,7 +65,7 @@ void AddFavoriteDialog::Open(const std::string& title, const std::string& url, D
 }
 
 void AddFavoriteDialog::Accept() {
-  const FavoritesFileResult result = AddUrlFavorite(ChosenFolder(), name_.get_text().raw(), url_);
+  const FavoritesFileResult result = AddUrlFavorite(ChosenFolder(), name_.get_text().raw(), url_, icon_file_);
   if (!result.ok()) {
     status_.set_text(result.error);
     return;

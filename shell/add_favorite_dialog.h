@@ -31,8 +31,9 @@ class AddFavoriteDialog : public Gtk::Dialog {
 
   AddFavoriteDialog(Gtk::Window* parent, std::filesystem::path favorites_root);
 
-  // Shows the dialog for `url`, offering `title` (made safe) as the name.
-  void Open(const std::string& title, const std::string& url, Done done);
+  // Shows the dialog for `url`, offering `title` (made safe) as the name;
+  // the shortcut names `icon_file` as its icon when given.
+  void Open(const std::string& title, const std::string& url, Done done, std::filesystem::path icon_file = {});
 
   // What the buttons do.
   void Accept();
@@ -53,6 +54,7 @@ class AddFavoriteDialog : public Gtk::Dialog {
 
   std::filesystem::path root_;
   std::string url_;
+  std::filesystem::path icon_file_;
   Done done_;
   FavoritesTreeColumns columns_;
   Glib::RefPtr<Gtk::TreeStore> store_;

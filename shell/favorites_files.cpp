@@ -118,7 +118,8 @@ void ReadTree(IShellFolder& folder, bool folders_only, int depth, std::vector<Fa
 
 }  // namespace
 
-FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name, std::string_view url) {
+FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name, std::string_view url,
+                                   const fs::path& icon_file) {
   if (!IsRealFolder(folder)) return Failure("找不到文件夹" + QuotedFileName(folder) + "。");
   const std::string safe = MakeSafeFileName(name);
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
@@ -127,7 +128,7 @@ FavoritesFileResult AddUrlFavorite(const fs::path& folder, std::string_view name
     if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found && !ec) continue;  // taken
     // Written whole under a hidden name and then named, never over a file
     // that is there (or appears meanwhile).
-    const int error = CreateUrlShortcut(candidate, url);
+    const int error = CreateUrlShortcut(candidate, url, icon_file);
     if (error == EEXIST) continue;
     if (error == EINVAL) return Failure("无法收藏此网页：它的地址不能保存在收藏夹中。");
     if (error != 0)

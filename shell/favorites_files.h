@@ -25,8 +25,9 @@ struct FavoritesFileResult {
 
 // Writes an internet shortcut for `url` into `folder`, named after `name`
 // (made safe), as "name.url", else "name (2).url" and so on: an existing file
-// is never replaced.
-FavoritesFileResult AddUrlFavorite(const std::filesystem::path& folder, std::string_view name, std::string_view url);
+// is never replaced. With `icon_file` the shortcut names it as its icon.
+FavoritesFileResult AddUrlFavorite(const std::filesystem::path& folder, std::string_view name, std::string_view url,
+                                   const std::filesystem::path& icon_file = {});
 
 // Makes a folder in `parent`, named after `name` (made safe, kNewFolderName
 // when empty), "name (2)" and so on when taken.

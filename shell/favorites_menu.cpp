@@ -12,10 +12,12 @@
 #include "platform/registry/registry.h"
 #include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
+#include "platform/shell_namespace/shortcut_files.h"
 #include "shell/add_favorite_dialog.h"
 #include "shell/menu_caption.h"
 #include "shell/organize_favorites_dialog.h"
 #include "webbrowser/browser_control.h"
+#include "webbrowser/site_icons.h"
 
 namespace velnor {
 
@@ -121,9 +123,24 @@ IShellFolder& TFavoritesMenu::Desktop() const {
   return *FDesktop;
 }
 
+void TFavoritesMenu::ShowSiteIcon(TShellMenuItem& item, const TShellMenuEntry& entry) {
+  if (entry.IsFolder) return;
+  const std::filesystem::path path = SHGetPathFromIDList(entry.AbsolutePidl.get());
+  if (path.extension() != ".url") return;
+  std::string icon_file;
+  const std::string url = platform::ReadUrlShortcutFile(path, icon_file);
+  // The item's lifetime guards the answer: the menu may be rebuilt by then.
+  site_icons::IconFor(url, item.Lifetime(),
+                      [&item, icon_file = std::move(icon_file)](const Glib::RefPtr<Gdk::Pixbuf>& known) {
+                        Glib::RefPtr<Gdk::Pixbuf> icon = known ? known : site_icons::LoadIconFile(icon_file);
+                        if (icon) item.SetIcon(icon->gobj());
+                      });
+}
+
 void TFavoritesMenu::BuildMenu() {
   DiscardFailures([this] {
     FEntries.Clear();
+    FEntries.ItemMade = &TFavoritesMenu::ShowSiteIcon;
     SHFILEINFO info;
     FEntries.ImageList = ImageListFromHandle(
         SHGetFileInfo(FFavoritesPidl.get(), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON, info));
@@ -232,11 +249,19 @@ void TFavoritesMenu::AddFavoritesClick() {
       ShowMessage(CaptionTable.NoPageSelectedMessage);
       return;
     }
+    // The page's icon goes beside the shortcut, for file managers and for
+    // the menu when the engine no longer knows it.
+    std::filesystem::path icon_file;
+    if (browser->HasView())
+      icon_file = site_icons::SaveIconFile(site_icons::FromSurface(webkit_web_view_get_favicon(browser->View())), url);
     if (!add_dialog_) add_dialog_ = std::make_unique<AddFavoriteDialog>(owner_, FavoritesPath());
     // The dialog belongs to this menu, and its answer with it.
-    add_dialog_->Open(title, url, [this](bool added) {
-      if (added) RebuildMenu();
-    });
+    add_dialog_->Open(
+        title, url,
+        [this](bool added) {
+          if (added) RebuildMenu();
+        },
+        icon_file);
   });
 }
 

@@ -107,6 +107,9 @@ class TFavoritesMenu {
  private:
   void AddCommandItems();
   void FillFolder(Gtk::MenuShell& parent, LPCITEMIDLIST folder_pidl);
+  // Gives the item of a shortcut its site's icon: the one the engine knows,
+  // else the icon file the shortcut names.
+  static void ShowSiteIcon(TShellMenuItem& item, const TShellMenuEntry& entry);
   void FreeItemRecords();
   void ShowMessage(const std::string& text);
   Gtk::Menu& Root() const;

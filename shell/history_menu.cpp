@@ -8,6 +8,7 @@
 #include "platform/profile/history_store.h"
 #include "platform/shell_namespace/desktop_folder.h"
 #include "platform/shell_namespace/shell_info.h"
+#include "webbrowser/site_icons.h"
 
 namespace velnor {
 namespace {
@@ -54,6 +55,13 @@ void THistoryMenu::BuildMenu() {
     SHFILEINFO info;
     HistoryEntries.ImageList =
         ImageListFromHandle(SHGetFileInfo(HistoryPidl.get(), SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON, info));
+    // A visit's item shows its site's icon once the engine has it.
+    HistoryEntries.ItemMade = [](TShellMenuItem& item, const TShellMenuEntry& entry) {
+      if (entry.IsFolder || item.Hint().empty()) return;
+      site_icons::IconFor(item.Hint(), item.Lifetime(), [&item](const Glib::RefPtr<Gdk::Pixbuf>& icon) {
+        if (icon) item.SetIcon(icon->gobj());
+      });
+    };
     // Before it is laid out and shown.
     opening_ = Root().signal_show().connect([this] { ReportFailures([this] { RebuildIfChanged(); }); });
     FillTopLevel();

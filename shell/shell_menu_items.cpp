@@ -28,15 +28,27 @@ TShellMenuItem::TShellMenuItem(const std::string& caption, GdkPixbuf* icon, int 
   gtk_widget_show(label_);
 }
 
+void TShellMenuItem::SetIcon(GdkPixbuf* icon) {
+  if (!icon) return;
+  icon_ = GObjectRef<GdkPixbuf>::Share(icon);
+  site_icon_ = true;
+  queue_draw();
+}
+
+Gdk::Rectangle TShellMenuItem::IconRect() const {
+  GtkAllocation item;
+  GtkAllocation label;
+  gtk_widget_get_allocation(GTK_WIDGET(const_cast<GtkMenuItem*>(gobj())), &item);
+  gtk_widget_get_allocation(label_, &label);
+  return Gdk::Rectangle(label.x - item.x - kIconSize - kIconGap, (item.height - kIconSize) / 2, kIconSize, kIconSize);
+}
+
 bool TShellMenuItem::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const bool handled = Gtk::MenuItem::on_draw(cr);
   if (icon_) {
-    GtkAllocation item;
-    GtkAllocation label;
-    gtk_widget_get_allocation(GTK_WIDGET(gobj()), &item);
-    gtk_widget_get_allocation(label_, &label);
-    const double x = label.x - item.x - kIconSize - kIconGap;
-    const double y = (item.height - kIconSize) / 2;
+    const Gdk::Rectangle at = IconRect();
+    const double x = at.get_x();
+    const double y = at.get_y();
     cr->save();
     gdk_cairo_set_source_pixbuf(cr->cobj(), icon_.get(), x, y);
     cr->rectangle(x, y, kIconSize, kIconSize);
@@ -104,6 +116,7 @@ TShellMenuItem& TShellMenuEntries::MakeItem(int tag, const std::string& caption,
   GdkPixbuf* icon = ImageList ? ImageList->SmallIcon(image_index) : nullptr;
   auto* item = Gtk::make_managed<TShellMenuItem>(caption, icon, image_index, tag);
   if (!hint.empty()) item->SetHint(hint);
+  if (ItemMade) ItemMade(*item, record);
   if (record.IsFolder) {
     AddPlaceholder(*item).signal_show().connect([this, item] { on_click_(*item); });
   } else {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/gobject_ref.h"
+#include "platform/base/lifetime.h"
 #include "platform/shell_namespace/shell_info.h"
 #include "shell/ie_utils.h"
 
@@ -51,6 +52,12 @@ class TShellMenuItem : public Gtk::MenuItem {
   const std::string& Caption() const { return caption_; }
   int ImageIndex() const { return image_index_; }
   bool HasIcon() const { return static_cast<bool>(icon_); }
+  // Shows `icon` in place of the one it had (a site's own icon).
+  void SetIcon(GdkPixbuf* icon);
+  bool HasSiteIcon() const { return site_icon_; }
+  // Where the icon is painted, in the item's coordinates.
+  Gdk::Rectangle IconRect() const;
+  const LifetimeToken& Lifetime() const { return lifetime_; }
   // The hint, shown as the item's tool tip; "" for none.
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
@@ -60,6 +67,8 @@ class TShellMenuItem : public Gtk::MenuItem {
 
  private:
   GObjectRef<GdkPixbuf> icon_;
+  bool site_icon_ = false;
+  LifetimeToken lifetime_;
   GtkWidget* label_;  // the item's child, which it owns
   std::string caption_;
   int image_index_;
@@ -87,6 +96,8 @@ class TShellMenuEntries {
   // The small-icon list the items draw from (shared by the whole process,
   // never owned); no icons while null.
   platform::HIMAGELIST ImageList = nullptr;
+  // Runs for each entry item as it is made (a menu gives it its site's icon).
+  std::function<void(TShellMenuItem& item, const TShellMenuEntry& entry)> ItemMade;
 
   // The tag of the next item: the number of records.
   int NextTag() const { return static_cast<int>(records_.size()); }

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/address/web_address.h"
 #include "platform/base/guard.h"
 #include "platform/profile/history_store.h"
 #include "platform/registry/browser_settings.h"
@@ -44,6 +45,10 @@ BrowserControl::~BrowserControl() {
   title_deadline_.disconnect();
   same_document_check_.disconnect();
   if (document_) document_->Detach();
+  ReleaseView();
+}
+
+void BrowserControl::ReleaseView() {
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
@@ -62,6 +67,7 @@ BrowserControl::~BrowserControl() {
         return G_SOURCE_REMOVE;
       },
       g_object_ref(widget));
+  view_ = nullptr;
   view_ref_.reset();
 }
 
@@ -186,6 +192,9 @@ std::string BrowserControl::HomeAddress() {
   std::string home;
   // An unreadable setting is no reason not to go home: the blank page it is.
   DiscardFailures([&] { home = browser_settings::ReadStartPage(); });
+  // The setting is outside input: a script is no page to go home to.
+  if (platform::address::KindOfScheme(platform::address::TypedSchemeOf(home)) == platform::address::SchemeKind::kScript)
+    return "about:blank";
   return home.empty() ? "about:blank" : home;
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/gobject_ref.h"
@@ -104,6 +105,9 @@ class BrowserControl : public Gtk::Box, public PageHost {
   sigc::signal<void(BrowserControl&, const std::string&, bool)> OnOpenInNewTab;
   // (sender, download): a download the page started goes ahead.
   sigc::signal<void(BrowserControl&, WebKitDownload*)> OnDownloadStarted;
+  // (sender): the page's icon, its sound, its muting or whether it loads
+  // changed; read them from View().
+  sigc::signal<void(BrowserControl&)> OnFaceChange;
   // (sender, steps): Ctrl and the wheel over the page; up is positive.
   sigc::signal<void(BrowserControl&, int)> OnZoomRequest;
   // Opens an address of another program's scheme (mailto:, tel: ...) with
@@ -192,6 +196,32 @@ class BrowserControl : public Gtk::Box, public PageHost {
   // Moves the keyboard focus into the page.
   void FocusPage() override;
 
+  // --- the page's history, kept apart from its view (browser_control_history.cpp) ---
+  // The engine's serialised back/forward list of the page (each entry with
+  // its scroll position); the kept one while the control waits to load;
+  // "" when there is none yet.
+  std::string HistoryState() const;
+  // The control shows nothing and loads nothing until LoadKept: then it
+  // brings back `history` (when it is one the browser may open again, see
+  // page_history.h), else it opens `address`. Only before the view exists.
+  void KeepForLater(const std::string& address, std::string history);
+  bool WaitsToLoad() const { return kept_page_.has_value(); }
+  // Makes the view, in `process_host`'s web process when given, and brings
+  // the kept page back where it was.
+  void LoadKept(BrowserControl* process_host);
+  // Whether the page may give its view back now: it shows a page, is not
+  // loading, plays no sound, uses no camera or microphone, shows nothing
+  // full screen, and nothing of it waits for the user (a question, a close,
+  // a print dialog).
+  bool MaySleep() const;
+  // Asks the page whether it holds typed form text; `answer` gets it (true
+  // also when the page cannot say) and runs even when the control is gone.
+  void AskHoldsTypedText(std::function<void(bool holds)> answer);
+  // Gives the view and its web process back, keeping the page's history
+  // (its scroll position too): the control then waits to load as after
+  // KeepForLater. False, with nothing done, when the page may not sleep.
+  bool Sleep();
+
  private:
   class Engine;
   friend class Engine;
@@ -205,6 +235,12 @@ class BrowserControl : public Gtk::Box, public PageHost {
   void MakeUnrelatedView(const std::string& uri);
   // Makes `made` (a view that no control has yet) this control's view.
   void AttachView(GObject* made);
+  // Puts `history` in the view and loads its current entry; false when it
+  // is no history the browser may open again.
+  bool RestoreHistory(const std::string& history);
+  // The view leaves the control (and is destroyed once the engine is off the
+  // stack); the control holds no view after it.
+  void ReleaseView();
   void NewDocument();
   void ReportTitle(const std::string& title);
   // The top-level page is complete: history, status, document complete.
@@ -294,7 +330,13 @@ class BrowserControl : public Gtk::Box, public PageHost {
   std::string asked_address_;      // the view's address from an engine request not started yet
   VisitTitleWriter title_writer_;  // late titles to the history, spaced
   bool silent_ = false;
-  char frame_identity_ = 0;  // the "browser" of frame events: never this
+  struct KeptPage {
+    std::string address;
+    std::string history;
+  };
+  std::optional<KeptPage> kept_page_;  // see KeepForLater
+  sigc::connection reload_on_show_;    // made with the first view, kept across views
+  char frame_identity_ = 0;            // the "browser" of frame events: never this
 };
 
 }  // namespace velnor

@@ -135,6 +135,10 @@ class BrowserControl::Engine {
     return TRUE;
   }
 
+  static void FaceChanged(WebKitWebView*, GParamSpec*, BrowserControl* self) {
+    ReportFailures([self] { self->OnFaceChange.emit(*self); });
+  }
+
   static void TitleChanged(WebKitWebView* view, GParamSpec*, BrowserControl* self) {
     if (!self->load_.HasCommitted() && !self->document_) return;
     std::string title = Text(webkit_web_view_get_title(view));
@@ -301,12 +305,16 @@ void BrowserControl::AttachView(GObject* made) {
   g_signal_connect(view_, "create", G_CALLBACK(Engine::Create), this);
   g_signal_connect(view_, "close", G_CALLBACK(Engine::Close), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(Engine::WebProcessTerminated), this);
+  for (const char* face : {"notify::favicon", "notify::is-playing-audio", "notify::is-muted", "notify::is-loading"})
+    g_signal_connect(view_, face, G_CALLBACK(Engine::FaceChanged), this);
   ConnectPageRequests();
   WatchForLostLoads();
   WatchSameDocumentMoves();
   g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(Engine::BackForwardChanged),
                    this);
   ConnectInput();
+  // A view taken over may be loading already: its tab shows that at once.
+  if (webkit_web_view_is_loading(view_)) Engine::FaceChanged(view_, nullptr, this);
 }
 
 void BrowserControl::FinishWithTitle(int generation, const std::string& uri, const std::string& title) {

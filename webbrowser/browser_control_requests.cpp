@@ -132,9 +132,10 @@ void BrowserControl::ConnectPageRequests() {
                    this);
   // A page that crashed while its tab was out of sight loads again when the
   // tab is shown, unless it keeps crashing.
-  signal_map().connect([this] {
-    if (stand_ins_.ReloadOnShow()) Refresh();
-  });
+  if (!reload_on_show_.connected())
+    reload_on_show_ = signal_map().connect([this] {
+      if (stand_ins_.ReloadOnShow()) Refresh();
+    });
   g_signal_connect(view_, "load-failed-with-tls-errors",
                    G_CALLBACK(+[](WebKitWebView*, const char* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                                   BrowserControl* self) -> gboolean {

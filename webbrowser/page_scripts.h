@@ -16,6 +16,23 @@ inline constexpr const char* kDocumentTitle = "return document.title;";
 // Brings the page's window forward for keyboard input.
 inline constexpr const char* kFocusWindow = "window.focus();";
 
+// Whether a form field of the page holds what the user put in: a value,
+// a tick or a choice other than the one the page came with, or text in an
+// editable element the page did not start with. Looked at when asked, so the
+// page pays nothing for it meanwhile.
+inline constexpr const char* kHoldsTypedText = R"JS(
+for (const field of document.querySelectorAll('input, textarea, select')) {
+  if (field.type === 'checkbox' || field.type === 'radio') {
+    if (field.checked !== field.defaultChecked) return true;
+  } else if (field.tagName === 'SELECT') {
+    for (const option of field.options) if (option.selected !== option.defaultSelected) return true;
+  } else if (field.type !== 'hidden' && field.value !== field.defaultValue) {
+    return true;
+  }
+}
+return document.activeElement !== null && document.activeElement.isContentEditable;
+)JS";
+
 // Ends the page's full screen, as the page's own exitFullscreen() does.
 inline constexpr const char* kLeaveFullScreen = "if (document.fullscreenElement) document.exitFullscreen();";
 

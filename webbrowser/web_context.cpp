@@ -18,6 +18,7 @@
 #include "platform/process/graphics.h"
 #include "platform/profile/paths.h"
 #include "webbrowser/downloads.h"
+#include "webbrowser/site_icons.h"
 #include "webprocess/page_channel.h"
 
 namespace velnor {
@@ -184,6 +185,10 @@ struct EngineContext {
     webkit_cookie_manager_set_persistent_storage(cookies, (data / "cookies.sqlite").c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Site icons are kept in the profile's cache, as GNOME Web keeps them, so
+    // they are known again after a restart.
+    if (paths::EnsureDir(site_icons::DatabaseDir()))
+      webkit_web_context_set_favicon_database_directory(context.get(), site_icons::DatabaseDir().c_str());
     // Every download goes the safe way, however it was started.
     WatchDownloads(context.get());
 

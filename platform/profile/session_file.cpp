@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
 
 #include "platform/base/file_errors.h"
+#include "platform/base/gobject_ref.h"
 #include "platform/base/utf8_text.h"
+#include "platform/profile/page_history.h"
 
 namespace velnor {
 
@@ -31,9 +36,11 @@ bool StartsWith(std::string_view text, std::string_view prefix, std::string_view
 SessionTabs RestorableTabs(const SessionTabs& tabs) {
   SessionTabs kept;
   for (int i = 0; i < static_cast<int>(tabs.addresses.size()); ++i) {
-    if (IsBlank(tabs.addresses[static_cast<std::size_t>(i)])) continue;
+    const auto index = static_cast<std::size_t>(i);
+    if (IsBlank(tabs.addresses[index])) continue;
     if (i <= tabs.front) kept.front = static_cast<int>(kept.addresses.size());
-    kept.addresses.push_back(tabs.addresses[static_cast<std::size_t>(i)]);
+    kept.addresses.push_back(tabs.addresses[index]);
+    if (!tabs.details.empty()) kept.details.push_back(tabs.DetailsOf(index));
   }
   return kept;
 }
@@ -43,24 +50,70 @@ std::string FormatSession(const SessionRecord& record) {
   text += "\nended-normally ";
   text += record.ended_normally ? "1" : "0";
   text += "\nfront " + std::to_string(record.tabs.front) + "\n";
-  for (const std::string& address : record.tabs.addresses)
-    if (FitsOnALine(address)) text += "tab " + address + "\n";
+  for (std::size_t i = 0; i < record.tabs.addresses.size(); ++i) {
+    const std::string& address = record.tabs.addresses[i];
+    if (!FitsOnALine(address)) continue;
+    text += "tab " + address + "\n";
+    // What a tab has besides its address follows it; older browsers skip it.
+    const TabDetails details = record.tabs.DetailsOf(i);
+    if (!details.title.empty() && FitsOnALine(details.title) && details.title.size() <= kTabTitleByteLimit)
+      text += "title " + details.title + "\n";
+    if (details.pinned) text += "pinned 1\n";
+    if (!details.history.empty() && details.history.size() <= kTabHistoryByteLimit) {
+      GCharPtr encoded(
+          g_base64_encode(reinterpret_cast<const guchar*>(details.history.data()), details.history.size()));
+      text += "history ";
+      text += encoded.get();
+      text += "\n";
+    }
+  }
   return text;
 }
 
-std::optional<SessionRecord> ParseSession(std::string_view text) {
-  std::vector<std::string_view> lines;
+namespace {
+
+std::string DecodedHistory(std::string_view encoded) {
+  // Base64 is a third longer than what it holds.
+  if (encoded.size() > kTabHistoryByteLimit / 3 * 4 + 4) return {};
+  const std::string text(encoded);
+  gsize length = 0;
+  GCharPtr decoded(reinterpret_cast<gchar*>(g_base64_decode(text.c_str(), &length)));
+  if (!decoded || length == 0) return {};
+  std::string history(decoded.get(), length);
+  return IsReopenableHistory(history) ? history : std::string{};
+}
+
+}  // namespace
+
+std::optional<SessionRecord> ParseSession(std::string_view text, SessionProblem* problem) {
+  const auto first_end = text.find('\n');
+  if (text.substr(0, first_end) != kMagic) {
+    if (problem) *problem = SessionProblem::kDamaged;
+    return std::nullopt;
+  }
+  SessionRecord record;
+  bool tab_taken = false;  // the details that follow belong to the last tab
   while (!text.empty()) {
     const auto end = text.find('\n');
-    lines.push_back(text.substr(0, end));
+    const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-  }
-  if (lines.empty() || lines.front() != kMagic) return std::nullopt;
-  SessionRecord record;
-  for (std::string_view line : lines) {
     std::string_view rest;
     if (StartsWith(line, "tab ", rest)) {
-      if (!rest.empty() && FitsOnALine(rest)) record.tabs.addresses.emplace_back(rest);
+      tab_taken = false;
+      if (rest.empty() || !FitsOnALine(rest)) continue;
+      if (record.tabs.addresses.size() >= kSessionTabLimit) {
+        if (problem) *problem = SessionProblem::kTooManyTabs;
+        break;
+      }
+      record.tabs.addresses.emplace_back(rest);
+      record.tabs.details.emplace_back();
+      tab_taken = true;
+    } else if (tab_taken && StartsWith(line, "title ", rest)) {
+      if (FitsOnALine(rest) && rest.size() <= kTabTitleByteLimit) record.tabs.details.back().title = rest;
+    } else if (tab_taken && StartsWith(line, "pinned ", rest)) {
+      record.tabs.details.back().pinned = rest == "1";
+    } else if (tab_taken && StartsWith(line, "history ", rest)) {
+      record.tabs.details.back().history = DecodedHistory(rest);
     } else if (StartsWith(line, "front ", rest)) {
       std::from_chars(rest.data(), rest.data() + rest.size(), record.tabs.front);
     } else if (StartsWith(line, "ended-normally ", rest)) {
@@ -96,12 +149,22 @@ bool WriteSessionFile(const std::filesystem::path& file, const SessionRecord& re
   return false;
 }
 
-std::optional<SessionRecord> ReadSessionFile(const std::filesystem::path& file) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  auto record = ParseSession(std::string_view(contents, length));
-  g_free(contents);
+std::optional<SessionRecord> ReadSessionFile(const std::filesystem::path& file, SessionProblem* problem) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+  std::string text(unknown ? kSessionByteLimit + 1 : std::min<std::uintmax_t>(size, kSessionByteLimit) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  SessionProblem found = SessionProblem::kNone;
+  if (text.size() > kSessionByteLimit) {
+    // Only what is within the limit, up to its last whole line.
+    found = SessionProblem::kTooBig;
+    text.resize(text.rfind('\n', kSessionByteLimit) == std::string::npos ? 0 : text.rfind('\n', kSessionByteLimit));
+  }
+  auto record = ParseSession(text, &found);
+  if (problem) *problem = found;
   return record;
 }
 

@@ -135,15 +135,34 @@ std::string ReadUrlShortcutFile(const std::filesystem::path& path) {
   return content ? ParseUrlShortcut(*content) : std::string();
 }
 
+std::string ParseUrlShortcutIconFile(std::string_view bytes) {
+  const auto value = IniValue(bytes, "InternetShortcut", "IconFile");
+  return value ? DecodeLegacyText(value->substr(0, value->find('\0'))) : std::string();
+}
+
+std::string ReadUrlShortcutFile(const std::filesystem::path& path, std::string& icon_file) {
+  const std::optional<std::string> content = ReadSmallFile(path);
+  icon_file = content ? ParseUrlShortcutIconFile(*content) : std::string();
+  return content ? ParseUrlShortcut(*content) : std::string();
+}
+
+std::string ReadUrlShortcutIconFile(const std::filesystem::path& path) {
+  const std::optional<std::string> content = ReadSmallFile(path);
+  return content ? ParseUrlShortcutIconFile(*content) : std::string();
+}
+
 namespace {
 
 // Writes the shortcut to a hidden temporary file beside `path`, synced, and
 // then gives it its name in one step: a reader (or the next start, after a
 // crash) finds the whole old file, the whole new one, or none, never a part.
 // Without `replace` an existing file is left as it is (EEXIST). 0 or errno.
-int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace) {
-  if (url.empty() || url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return EINVAL;
-  const std::string content = "[InternetShortcut]\r\nURL=" + std::string(url) + "\r\n";
+int WriteShortcutFile(const fs::path& path, std::string_view url, bool replace, const fs::path& icon_file = {}) {
+  constexpr std::string_view kLineEnds("\r\n\0", 3);
+  if (url.empty() || url.find_first_of(kLineEnds) != std::string_view::npos) return EINVAL;
+  if (icon_file.native().find_first_of(kLineEnds) != std::string::npos) return EINVAL;
+  std::string content = "[InternetShortcut]\r\nURL=" + std::string(url) + "\r\n";
+  if (!icon_file.empty()) content += "IconFile=" + icon_file.native() + "\r\nIconIndex=0\r\n";
 
   std::string temp_name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   UniqueFd fd(::mkostemp(temp_name.data(), O_CLOEXEC));
@@ -187,8 +206,8 @@ bool WriteUrlShortcut(const std::filesystem::path& path, std::string_view url) {
   return WriteShortcutFile(path, url, true) == 0;
 }
 
-int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url) {
-  return WriteShortcutFile(path, url, false);
+int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url, const std::filesystem::path& icon_file) {
+  return WriteShortcutFile(path, url, false, icon_file);
 }
 
 namespace {

@@ -25,15 +25,23 @@ inline constexpr std::size_t kMaxShortcutFileBytes = 1024 * 1024;
 std::string ParseUrlShortcut(std::string_view bytes);
 // The URL of the internet shortcut file at `path`; "" on any failure.
 std::string ReadUrlShortcutFile(const std::filesystem::path& path);
+// The icon file an internet shortcut names (IconFile=, as shortcut files
+// keep it for file managers); "" when none. Outside input like the rest.
+std::string ParseUrlShortcutIconFile(std::string_view bytes);
+std::string ReadUrlShortcutIconFile(const std::filesystem::path& path);
+// Both from one read of the file: its URL, and its icon file in `icon_file`.
+std::string ReadUrlShortcutFile(const std::filesystem::path& path, std::string& icon_file);
 
 // Writes an internet shortcut (UTF-8) to `path`, replacing the file
 // atomically; on failure the old file stays as it was. Addresses holding a
 // line break or NUL cannot be written.
 bool WriteUrlShortcut(const std::filesystem::path& path, std::string_view url);
 // Writes a new internet shortcut at `path` the same way, never replacing an
-// existing file. 0, or the errno of the failure (EEXIST: the name is taken;
-// EINVAL: an address that cannot be written).
-int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url);
+// existing file; with `icon_file` it also names that icon (IconFile=, with
+// IconIndex=0). 0, or the errno of the failure (EEXIST: the name is taken;
+// EINVAL: an address or icon path that cannot be written).
+int CreateUrlShortcut(const std::filesystem::path& path, std::string_view url,
+                      const std::filesystem::path& icon_file = {});
 
 // The target path of a shell link's content; "" when it has none we can use.
 std::string ParseShellLink(std::span<const std::uint8_t> bytes);

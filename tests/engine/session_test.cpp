@@ -82,10 +82,13 @@ TEST_F(SessionTest, ClickingRestoreOnTheOfferReopensTheTabsInOrderAndTheRunKeeps
   EXPECT_FALSE(fs::exists(OfferedSessionFile(folder)));
   ASSERT_EQ(Window().Tabs().Count(), 4);
   EXPECT_EQ(Window().Tabs().ActiveIndex(), 2);
-  for (int i = 1; i <= 3; ++i) WaitIdle(BrowserOfTab(i), "tab " + std::to_string(i));
+  // The tab in front loads; the others wait to be shown, known by their addresses.
+  WaitIdle(BrowserOfTab(2), "tab 2");
   EXPECT_EQ(BrowserOfTab(1)->LocationURL(), a);
   EXPECT_EQ(BrowserOfTab(2)->LocationURL(), b);
   EXPECT_EQ(BrowserOfTab(3)->LocationURL(), c);
+  EXPECT_TRUE(BrowserOfTab(1)->WaitsToLoad());
+  EXPECT_TRUE(BrowserOfTab(3)->WaitsToLoad());
   RunUntil(
       [&] {
         return Addresses(folder) == std::vector<std::string>{"about:blank", a, b, c};

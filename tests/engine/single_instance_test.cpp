@@ -18,9 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The kept addresses and front tab (titles and histories are not looked at here).
 std::optional<SessionTabs> KeptTabs() {
   auto record = ReadSessionFile(SessionFile(paths::DataDir()));
-  return record ? std::optional(record->tabs) : std::nullopt;
+  if (!record) return std::nullopt;
+  record->tabs.details.clear();
+  return record->tabs;
 }
 
 void ForgetSessions() {

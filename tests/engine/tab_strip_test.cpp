@@ -3,6 +3,7 @@
 // button, the wheel, dragging, hovering.
 #include <gtkmm/label.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,26 +87,31 @@ TEST_F(TabStripTest, DoubleClickingATabClosesThatOneTab) {
   EXPECT_EQ(Captions(), (std::vector<std::string>{TabCaption(0), "three   "}));
 }
 
-TEST_F(TabStripTest, ARightPressOnTheStripOpensItsMenuAndClosesNothing) {
+TEST_F(TabStripTest, ARightPressOpensTheStripsOrTheTabsMenuAndClosesNothing) {
   OpenThree();
   Click(OnCaption(1));
   const Gdk::Rectangle last = Window().TabRect(3);
+  const auto strip_menu = [&] { return Window().PmApp.get_visible(); };
+  const auto tab_menu = [&] { return Window().TabMenu() && Window().TabMenu()->get_visible(); };
   const struct {
     ScreenPoint at;
+    bool on_tab;
     const char* where;
   } presses[] = {
       {OnScreen(Window().PageControl, last.get_x() + last.get_width() + 40, last.get_y() + last.get_height() / 2),
-       "empty strip space"},
-      {OnCloseGlyph(3), "a close glyph"},
-      {OnCaption(3), "a caption"},
+       false, "empty strip space"},
+      {OnCloseGlyph(3), true, "a close glyph"},
+      {OnCaption(3), true, "a caption"},
   };
   for (const auto& press : presses) {
     Click(press.at, 3);
-    EXPECT_TRUE(RunUntil([&] { return Window().PmApp.get_visible(); }, std::string("the menu on ") + press.where));
+    EXPECT_TRUE(RunUntil(press.on_tab ? std::function<bool()>(tab_menu) : std::function<bool()>(strip_menu),
+                         std::string("the menu on ") + press.where));
+    EXPECT_FALSE(press.on_tab ? strip_menu() : tab_menu()) << press.where;
     EXPECT_EQ(Window().Tabs().Count(), 4) << press.where;
     EXPECT_EQ(Window().PageControl.get_current_page(), 1) << press.where;
     PressKey(GDK_KEY_Escape);
-    EXPECT_TRUE(RunUntil([&] { return !Window().PmApp.get_visible(); }, "the menu to close"));
+    EXPECT_TRUE(RunUntil([&] { return !strip_menu() && !tab_menu(); }, "the menu to close"));
   }
 }
 

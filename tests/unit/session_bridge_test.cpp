@@ -25,7 +25,8 @@ struct Strip {
     hooks.count = [this] { return static_cast<int>(tabs.size()); };
     hooks.front = [this] { return front; };
     hooks.address = [this](int index) { return tabs.at(static_cast<std::size_t>(index)); };
-    hooks.open = [this](const std::vector<std::string>& addresses) {
+    hooks.open = [this](const SessionTabs& kept) {
+      const std::vector<std::string>& addresses = kept.addresses;
       int after = front;
       for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (i == fail_to_open) continue;

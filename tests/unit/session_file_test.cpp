@@ -2,12 +2,14 @@
 // with the tabs of the run before.
 #include "platform/profile/session_file.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/profile/page_history.h"
 #include "tests/unit/scratch_dir.h"
 
 namespace velnor {
@@ -86,6 +88,100 @@ TEST(SessionFileTest, AStartOffersTheTabsOfACrashAndReopensThemOnlyWhenSetTo) {
     EXPECT_EQ(start.reopen, c.reopen) << c.what;
     EXPECT_EQ(start.offer, c.offer) << c.what;
   }
+}
+
+// A back/forward list in the engine's serialised form, from its text form.
+std::string History(const std::string& entries, int current = 0, int version = 2) {
+  const std::string text =
+      "(uint16 " + std::to_string(version) + ", [" + entries + "], @mu " + std::to_string(current) + ")";
+  GVariant* state = g_variant_parse(G_VARIANT_TYPE("(qa(s(ssssasmayxx(ii)dm(sa(uaysxmxmds))av)u)mu)"), text.c_str(),
+                                    nullptr, nullptr, nullptr);
+  EXPECT_NE(state, nullptr) << text;
+  if (!state) return {};
+  g_variant_ref_sink(state);
+  std::string bytes(static_cast<const char*>(g_variant_get_data(state)), g_variant_get_size(state));
+  g_variant_unref(state);
+  return bytes;
+}
+
+std::string Entry(const std::string& uri, const std::string& child_frames = "@av []") {
+  return "('t', ('" + uri + "', '" + uri + "', '', '', @as [], @may nothing, int64 1, int64 2, (0, 700), 1.0, " +
+         "@m(sa(uaysxmxmds)) nothing, " + child_frames + "), uint32 1)";
+}
+
+TEST(SessionFileTest, TabsKeepTitlePinAndHistoryAndAnOlderFileStillReads) {
+  const std::string history = History(Entry("http://a.test/") + ", " + Entry("https://b.test/"), 1);
+  SessionRecord record{{{"https://b.test/", "http://c.test/"}, 0, {{"B 页", true, history}, {}}}, true};
+  const auto read = ParseSession(FormatSession(record));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->tabs, record.tabs);
+
+  // A file without details (an older browser's) reads with none.
+  const auto older = ParseSession("velnor-session 1\nended-normally 1\nfront 0\ntab http://x/\n");
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->tabs.DetailsOf(0), TabDetails{});
+  // Details before any tab, or after one that was left out, belong to none.
+  const auto stray = ParseSession("velnor-session 1\ntitle x\ntab \npinned 1\ntab http://y/\n");
+  ASSERT_TRUE(stray);
+  EXPECT_EQ(stray->tabs.addresses, std::vector<std::string>{"http://y/"});
+  EXPECT_EQ(stray->tabs.DetailsOf(0), TabDetails{});
+}
+
+TEST(SessionFileTest, OnlyAHistoryOfPagesTheBrowserMayOpenAgainIsKept) {
+  const std::string script_frame =
+      "[<('javascript:1', '', '', '', @as [], @may nothing, int64 1, int64 2, (0, 0), "
+      "1.0, @m(sa(uaysxmxmds)) nothing, @av [])>]";
+  struct Case {
+    const char* what;
+    std::string history;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"web, file and blank pages",
+       History(Entry("http://a/") + ", " + Entry("file:///tmp/x") + ", " + Entry("about:blank"), 2), true},
+      {"a script entry", History(Entry("http://a/") + ", " + Entry("javascript:alert(1)")), false},
+      {"a data: page", History(Entry("data:text/html,x")), false},
+      {"a script in a frame", History(Entry("http://a/", script_frame)), false},
+      {"a current entry that is not there", History(Entry("http://a/"), 1), false},
+      {"another version of the format", History(Entry("http://a/"), 0, 1), false},
+      {"no entries", History("", 0), false},
+      {"not the format at all", "\x01\x02\x03garbage", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsReopenableHistory(c.history), c.kept) << c.what;
+    const SessionTabs tabs{{"http://a/"}, 0, {{"", false, c.history}}};
+    const auto read = ParseSession(FormatSession({tabs, false}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->tabs.DetailsOf(0).history.empty(), !c.kept) << c.what;
+  }
+}
+
+TEST(SessionFileTest, AFileIsReadWithinItsLimitsAndSaysWhatWasWrong) {
+  const auto dir = testing::ScratchDir();
+  std::string many = "velnor-session 1\nfront 99999\n";
+  for (int i = 0; i < 100000; ++i) many += "tab http://t" + std::to_string(i) + ".test/\n";
+  SessionProblem problem = SessionProblem::kNone;
+  const auto enormous = ParseSession(many, &problem);
+  ASSERT_TRUE(enormous);
+  EXPECT_EQ(problem, SessionProblem::kTooManyTabs);
+  EXPECT_EQ(enormous->tabs.addresses.size(), kSessionTabLimit);
+  EXPECT_EQ(enormous->tabs.front, static_cast<int>(kSessionTabLimit) - 1);
+
+  // A gigabyte that takes no room: only the first part is read.
+  std::ofstream(dir / "huge") << "velnor-session 1\ntab http://a.test/\n";
+  std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 30);
+  const auto huge = ReadSessionFile(dir / "huge", &problem);
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(problem, SessionProblem::kTooBig);
+  EXPECT_EQ(huge->tabs.addresses, std::vector<std::string>{"http://a.test/"});
+
+  std::ofstream(dir / "damaged") << "velnor-sess\x00ion 1\ntab http://a.test/\n";
+  EXPECT_FALSE(ReadSessionFile(dir / "damaged", &problem));
+  EXPECT_EQ(problem, SessionProblem::kDamaged);
+  ASSERT_TRUE(ReadSessionFile(dir / "huge", &problem));
+  std::ofstream(dir / "fine") << "velnor-session 1\ntab http://a.test/\n";
+  ASSERT_TRUE(ReadSessionFile(dir / "fine", &problem));
+  EXPECT_EQ(problem, SessionProblem::kNone);
 }
 
 }  // namespace

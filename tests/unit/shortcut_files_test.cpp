@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "shell/ie_utils.h"
@@ -76,6 +77,31 @@ TEST(UrlShortcut, WritesUtf8AtomicallyAndReadsBack) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(UrlShortcut, ANewShortcutNamesItsIconAsShortcutFilesDo) {
+  const fs::path dir = velnor::testing::ScratchDir();
+  const fs::path icon = dir / "icons" / "ab12.png";
+  ASSERT_EQ(CreateUrlShortcut(dir / "a.url", "http://a/", icon), 0);
+  EXPECT_EQ(ReadAll(dir / "a.url"),
+            "[InternetShortcut]\r\nURL=http://a/\r\nIconFile=" + icon.string() + "\r\nIconIndex=0\r\n");
+  EXPECT_EQ(ReadUrlShortcutFile(dir / "a.url"), "http://a/");
+  EXPECT_EQ(ReadUrlShortcutIconFile(dir / "a.url"), icon.string());
+  std::string read_icon;
+  EXPECT_EQ(ReadUrlShortcutFile(dir / "a.url", read_icon), "http://a/");
+  EXPECT_EQ(read_icon, icon.string());
+  // An icon path that would break the file's lines is refused whole.
+  EXPECT_EQ(CreateUrlShortcut(dir / "b.url", "http://b/", dir / "x\r\nURL=http://injected/"), EINVAL);
+  EXPECT_FALSE(fs::exists(dir / "b.url"));
+  const struct {
+    const char* bytes;
+    const char* icon;
+  } cases[] = {
+      {"[InternetShortcut]\nURL=http://x/\nIconFile=/p/i.ico\nIconIndex=3\n", "/p/i.ico"},
+      {"[InternetShortcut]\nURL=http://x/\n", ""},
+      {"[Other]\nIconFile=/p/i.ico\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseUrlShortcutIconFile(c.bytes), c.icon) << c.bytes;
 }
 
 TEST(UrlShortcut, UnreadableFilesGiveNothingAndNeverBlock) {
