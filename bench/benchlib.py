@@ -277,6 +277,7 @@ class Program:
         self.complete_at = None
         self.cpu_at_complete = None
         self.cpu_by_process = []
+        self.asleep = 0  # the last "ASLEEP n" velnor printed (VELNOR_REPORT_SLEEPING_TABS)
         self.home = None  # the folder of its XDG folders and HOME
         self.known = {}  # pid -> start time of every process seen in its tree
         self.lock = threading.Lock()  # guards known (the reader thread adds to it too)
@@ -291,6 +292,8 @@ class Program:
     def _read(self):
         # Keeps reading to the end, so the program never blocks on a full pipe.
         for line in self.proc.stdout:
+            if line.startswith(b"ASLEEP "):
+                self.asleep = int(line.split()[1])
             if line.strip() == b"COMPLETE" and not self.complete.is_set():
                 self.complete_at = time.monotonic()
                 # The processor time the whole tree has used to get here.

@@ -10,11 +10,14 @@ is the front tab's load) and memory the PSS of the tree 3 s later. The bare
 program loads the front tab's page alone.
 
 Sleeping: 60 tabs of the small page, each on a site of its own (127.0.0.1 to
-127.0.0.60), so that each has a web process of its own and a tab that sleeps
-ends its process: the web processes in the tree tell how many tabs are awake.
-Velnor lets a background tab sleep after SLEEP_AFTER seconds; the sample is
-taken once at most AWAKE web processes are left (or after SLEEP_WAIT_LIMIT
-seconds, when it says so). The bare program holds the same 60 tabs.
+127.0.0.60), so that each has a web process of its own. Velnor lets a
+background tab sleep after SLEEP_AFTER seconds and, with
+VELNOR_REPORT_SLEEPING_TABS set, prints "ASLEEP n" each time one falls
+asleep; the sample is taken once ASLEEP_WANTED sleep (or after
+SLEEP_WAIT_LIMIT seconds, when it says so). The web processes left are
+printed beside it: the engine keeps some processes of closed pages for
+later pages of their sites, so they do not tell how many tabs sleep. The
+bare program holds the same 60 tabs.
 """
 
 import os
@@ -29,7 +32,7 @@ SESSION_TABS = 30
 SESSION_FRONT = 14  # a tab in the middle, so that tabs before and after it wait
 RESTORE_TARGETS = {"time": 1.1, "memory": 1.2}
 SLEEPING_TABS = 60
-AWAKE = 10
+ASLEEP_WANTED = 50
 SLEEP_AFTER = 3  # seconds
 SLEEP_WAIT_LIMIT = 30.0
 SLEEPING_TARGET = 0.35
@@ -103,15 +106,13 @@ def restore(ws, build, rounds):
     report_failures(failures)
 
 
-def wait_for_sleep(program, most_awake, limit):
-    """(seconds waited, web processes left): waits until at most `most_awake`
-    web processes are left in the tree, or `limit` seconds."""
+def wait_for_sleep(program, wanted, limit):
+    """(seconds waited, tabs asleep, web processes left): waits until velnor
+    says `wanted` tabs sleep, or `limit` seconds."""
     started = time.monotonic()
-    while True:
-        left = web_processes(program.tree())
-        if left <= most_awake or time.monotonic() - started >= limit:
-            return time.monotonic() - started, left
-        time.sleep(0.25)
+    while program.asleep < wanted and time.monotonic() - started < limit:
+        time.sleep(0.1)
+    return time.monotonic() - started, program.asleep, web_processes(program.tree())
 
 
 def sleeping(ws, build, rounds):
@@ -120,24 +121,26 @@ def sleeping(ws, build, rounds):
     variants = [("velnor", [f"{build}/velnor", "--report-complete"] + tabs, hive),
                 ("bare", [f"{build}/bench/bare_view"] + tabs, "")]
     say(f"9. Sleeping tabs: {SLEEPING_TABS} tabs of the small page, each on a site of its own; velnor lets a "
-        f"background tab sleep after {SLEEP_AFTER} s and is sampled once at most {AWAKE} web processes are left")
+        f"background tab sleep after {SLEEP_AFTER} s and is sampled once it says {ASLEEP_WANTED} sleep")
     say(f"   (within {SLEEP_WAIT_LIMIT:.0f} s of the last load); the bare program 3 s after its last load; "
         f"{rounds} rounds, interleaved, on {len(os.sched_getaffinity(0))} of {os.cpu_count()} processors "
         f"(load average {load_average()})")
     pss = {name: [] for name, *_ in variants}
     load_times = {name: [] for name, *_ in variants}
     left = []
+    asleep = []
     waited = []
     failures = []
     for round_no in range(rounds):
         for name, argv, hive_text in variants if round_no % 2 == 0 else list(reversed(variants)):
-            program = ws.start(argv, hive=hive_text)
+            program = ws.start(argv, hive=hive_text, extra_env={"VELNOR_REPORT_SLEEPING_TABS": "1"})
             try:
                 load_times[name].append(program.wait_complete(LOAD_LIMIT))
                 if name == "velnor":
-                    seconds, awake = wait_for_sleep(program, AWAKE, SLEEP_WAIT_LIMIT)
+                    seconds, sleeping_now, processes = wait_for_sleep(program, ASLEEP_WANTED, SLEEP_WAIT_LIMIT)
                     waited.append(seconds)
-                    left.append(awake)
+                    asleep.append(sleeping_now)
+                    left.append(processes)
                 time.sleep(browsing.SETTLE)
                 megabytes, _ = pss_of(program)
                 pss[name].append(megabytes)
@@ -148,10 +151,9 @@ def sleeping(ws, build, rounds):
     for name, *_ in variants:
         say(f"    {name:6s} time to the last load {fmt_stats(load_times[name], 's', 1, 2)}")
         say(f"    {'':6s} PSS {fmt_stats(pss[name], 'MB', 1, 0)}")
-    if left:
-        asleep = [SLEEPING_TABS - awake for awake in left]
-        note = "" if max(left) <= AWAKE else f" (NOT ALL ROUNDS got there within {SLEEP_WAIT_LIMIT:.0f} s)"
-        say(f"    velnor: web processes left when sampled {' '.join(map(str, left))}, so about "
-            f"{' '.join(map(str, asleep))} tabs asleep; waited {' '.join(f'{s:.1f}' for s in waited)} s{note}")
+    if asleep:
+        note = "" if min(asleep) >= ASLEEP_WANTED else f" (NOT ALL ROUNDS got there within {SLEEP_WAIT_LIMIT:.0f} s)"
+        say(f"    velnor: tabs asleep when sampled {' '.join(map(str, asleep))}, web processes left "
+            f"{' '.join(map(str, left))}; waited {' '.join(f'{s:.1f}' for s in waited)} s after the last load{note}")
     say(ratio_line("memory, 60 tabs of which 50 asleep", pss["velnor"], pss["bare"], SLEEPING_TARGET, "MB", 0))
     report_failures(failures)
