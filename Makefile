@@ -63,8 +63,10 @@ lint: deps
 	@cmake -S . -B $(LINT_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNOR_WERROR=ON >/dev/null
 	@scripts/lint $(LINT_DIR) $(JOBS) $(LINT_TIDY)
 
+# On all the machine's processors, then on two of them where it has more.
 bench: build
 	@scripts/with-xvfb bench/run $(BUILD_DIR)
+	@if [ "$$(nproc --all)" -gt 2 ]; then taskset -c 0,1 scripts/with-xvfb bench/run $(BUILD_DIR); fi
 
 # libFuzzer targets, built with clang in their own folder.
 fuzz: deps

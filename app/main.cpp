@@ -33,6 +33,15 @@
 
 namespace {
 
+// For measuring the start-up (bench/startup_profile.py): with this set, each
+// step's moment on the monotonic clock goes to standard error.
+constexpr const char* kStartupMarksVariable = "VELNOR_STARTUP_MARKS";
+
+void MarkStartup(bool wanted, const char* step) {
+  if (wanted)
+    std::fprintf(stderr, "velnor: start-up mark %s %.6f\n", step, static_cast<double>(g_get_monotonic_time()) / 1e6);
+}
+
 // How long --screenshot waits for the pages before it gives up on them.
 constexpr int kDefaultScreenshotWaitSeconds = 60;
 
@@ -161,7 +170,7 @@ bool NoPageLoading(velnor::TfrmMyBrowser& window) {
 // Prints one line on standard output once the page of every tab open now has
 // loaded (its load event, as the engine reports it): for the benchmarks,
 // which time the same moment in the bare engine program.
-void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
+void ReportWhenLoaded(velnor::TfrmMyBrowser& window, bool marks) {
   struct Progress {
     std::set<const velnor::BrowserControl*> loaded;
     bool reported = false;
@@ -174,9 +183,10 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
     if (velnor::TTabSheet* sheet = window.SheetOfTab(i); sheet && sheet->Browser() && sheet->Browser()->HasView())
       browsers.push_back(sheet->Browser());
   const std::size_t expected = browsers.size();
-  auto check = [&window, progress, expected] {
+  auto check = [&window, progress, expected, marks] {
     if (progress->reported || progress->loaded.size() < expected || !NoPageLoading(window)) return;
     progress->reported = true;
+    MarkStartup(marks, "complete");
     std::printf("COMPLETE\n");
     std::fflush(stdout);
   };
@@ -200,6 +210,9 @@ void ReportWhenLoaded(velnor::TfrmMyBrowser& window) {
 int main(int argc, char** argv) {
   // Before anything else: masked floating-point exceptions, rounding to nearest.
   velnor::SetFloatingPointControl();
+  const char* marks_variable = std::getenv(kStartupMarksVariable);
+  const bool marks = marks_variable && *marks_variable;
+  MarkStartup(marks, "main");
   // Before the toolkit, the engine or any thread starts: the toolkit's
   // dialogs and the engine's texts in Chinese, and how to paint.
   velnor::UseChineseMessages();
@@ -230,8 +243,10 @@ int main(int argc, char** argv) {
   // The first web process starts as soon as the toolkit is up, and works
   // while the rest of the browser is set up and the window is built.
   app.InitializeToolkit(argc, argv);
+  MarkStartup(marks, "toolkit");
   // The first tab's page, when known, loads in that process at once.
   velnor::StartFirstWebProcess(FirstPage(line));
+  MarkStartup(marks, "first-web-process-asked");
   app.Initialize(argc, argv);
   velnor::AppVersion = 1.1f;
   app.SetTitle("Velnor浏览器");
@@ -249,10 +264,13 @@ int main(int argc, char** argv) {
     window->KeepSession(velnor::paths::DataDir(), session);
     window->OpenTabs(line.addresses);
     instance.OnHandOver([&window](const std::vector<std::string>& handed) { OpenHandedOver(*window, handed); });
+    MarkStartup(marks, "window-built");
     velnor::ShowAnimated(*window);
+    MarkStartup(marks, "window-shown");
     if (!line.screenshot.empty())
       ScreenshotWhenComplete(*window, line.screenshot, line.screenshot_wait_seconds, exit_status);
-    if (line.report_complete) ReportWhenLoaded(*window);
+    if (line.report_complete) ReportWhenLoaded(*window, marks);
+    if (marks) Glib::signal_idle().connect_once([] { MarkStartup(true, "main-loop-idle"); }, Glib::PRIORITY_LOW);
 
     app.Run();
     // Nothing handed over from now on reaches the window that goes.

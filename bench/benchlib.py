@@ -18,11 +18,24 @@ import time
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 COMPLETE_LIMIT = 60.0  # seconds a program may take to report COMPLETE before the run counts as failed
 
-HIVE = (
-    "Windows Registry Editor Version 5.00\n\n"
+HIVE_HEADER = "Windows Registry Editor Version 5.00\n\n"
+HIVE = HIVE_HEADER + (
     "[HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main]\n"
     '"Start Page"="{url}"\n'
 )
+
+
+def hive_dwords(key, values):
+    """A key of velnor's user.reg with DWORD values: {name: number}."""
+    lines = [f"[HKEY_CURRENT_USER\\{key}]"] + [f'"{name}"=dword:{value:08x}' for name, value in values.items()]
+    return "\n".join(lines) + "\n"
+
+
+def write_private(path, text):
+    """A new file only its owner may read, as velnor's profile must be."""
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 
@@ -264,6 +277,7 @@ class Program:
         self.complete_at = None
         self.cpu_at_complete = None
         self.cpu_by_process = []
+        self.asleep = 0  # the last "ASLEEP n" velnor printed (VELNOR_REPORT_SLEEPING_TABS)
         self.home = None  # the folder of its XDG folders and HOME
         self.known = {}  # pid -> start time of every process seen in its tree
         self.lock = threading.Lock()  # guards known (the reader thread adds to it too)
@@ -278,6 +292,8 @@ class Program:
     def _read(self):
         # Keeps reading to the end, so the program never blocks on a full pipe.
         for line in self.proc.stdout:
+            if line.startswith(b"ASLEEP "):
+                self.asleep = int(line.split()[1])
             if line.strip() == b"COMPLETE" and not self.complete.is_set():
                 self.complete_at = time.monotonic()
                 # The processor time the whole tree has used to get here.
@@ -378,13 +394,30 @@ class Workspace:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
-        self.server.daemon_threads = True
+        self.handler = Quiet
+        self.server = self._serve("127.0.0.1", 0)
         self.port = self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
+        self.hosts = {"127.0.0.1": self.server}  # further loopback addresses, each a site of its own
         self.homes = 0
         self.programs = []
+
+    def _serve(self, address, port):
+        server = http.server.ThreadingHTTPServer((address, port), self.handler)
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        return server
+
+    def site_urls(self, name, count):
+        """The same page on `count` sites: 127.0.0.1, 127.0.0.2, ... (every
+        address of 127/8 is the loopback device's; a browser counts each IP
+        address as a site of its own), all on the server's port."""
+        urls = []
+        for n in range(1, count + 1):
+            host = f"127.0.0.{n}"
+            if host not in self.hosts:
+                self.hosts[host] = self._serve(host, self.port)
+            urls.append(f"http://{host}:{self.port}/{name}")
+        return urls
 
     def read(self, name):
         with open(os.path.join(self.pages, name), "rb") as f:
@@ -393,9 +426,11 @@ class Workspace:
     def url(self, name):
         return f"http://127.0.0.1:{self.port}/{name}"
 
-    def fresh_env(self, start_page=None):
+    def fresh_env(self, start_page=None, hive="", data_files=None):
         """(environment, folder): fresh XDG folders and HOME in a new folder; with a
-        start page, velnor's hive names it as the home page."""
+        start page, velnor's hive names it as the home page. `hive` is further
+        text of velnor's user.reg (keys and values in its format); data_files,
+        {name: text}, are written to velnor's data folder before it starts."""
         self.homes += 1
         home = os.path.join(self.root, f"home{self.homes}")
         env = dict(os.environ)
@@ -404,18 +439,21 @@ class Workspace:
             path = os.path.join(home, sub)
             os.makedirs(path, mode=0o700)
             env[var] = path
-        if start_page:
+        if start_page or hive:
             folder = os.path.join(env["XDG_CONFIG_HOME"], "velnor")
             os.mkdir(folder, mode=0o700)
-            hive = os.path.join(folder, "user.reg")
-            fd = os.open(hive, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-            with os.fdopen(fd, "w", encoding="utf-8") as f:
-                f.write(HIVE.format(url=start_page))
+            text = HIVE.format(url=start_page) + "\n" if start_page else HIVE_HEADER
+            write_private(os.path.join(folder, "user.reg"), text + hive)
+        if data_files:
+            folder = os.path.join(env["XDG_DATA_HOME"], "velnor")
+            os.mkdir(folder, mode=0o700)
+            for name, text in data_files.items():
+                write_private(os.path.join(folder, name), text)
         return env, home
 
-    def start(self, argv, start_page=None, extra_env=None):
-        """Starts a program in fresh folders; its standard error goes to a file there."""
-        env, home = self.fresh_env(start_page)
+    def start(self, argv, start_page=None, extra_env=None, hive="", data_files=None):
+        """Starts a program in fresh folders (see fresh_env); its standard error goes to a file there."""
+        env, home = self.fresh_env(start_page, hive, data_files)
         env.update(extra_env or {})
         program = Program(argv, env, os.path.join(home, "stderr.log"))
         program.home = home
@@ -434,8 +472,9 @@ class Workspace:
             program.stop()
         self.programs.clear()
         sweep_descendants()
-        self.server.shutdown()
-        self.server.server_close()
+        for server in self.hosts.values():
+            server.shutdown()
+            server.server_close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 

@@ -33,6 +33,9 @@ TABS = 10
 IMAGES = 40
 SECTIONS = 150
 
+# Velnor's ten tabs against one such tab alone in Velnor: how near ten tabs
+# come to loading side by side.
+ALONE_TARGET = 1.25
 # Ratios to the bare program that Velnor must stay within.
 TARGETS = {
     "start-up to first load": 0.95,
@@ -95,12 +98,32 @@ def pages():
     return files
 
 
+def available_mib():
+    """MemAvailable of /proc/meminfo in MiB, or None."""
+    with open("/proc/meminfo") as f:
+        for line in f:
+            if line.startswith("MemAvailable:"):
+                return int(line.split()[1]) // 1024
+    return None
+
+
+def web_processes_per_site():
+    """The browser's WebProcessesPerSite on this machine, as it is now: one per
+    processor up to four, six with eight processors and 4 GiB free, at most
+    one per 512 MiB free."""
+    processors = max(1, len(os.sched_getaffinity(0)))
+    free = available_mib()
+    room = processors >= 8 and free is not None and free >= 4096
+    processes = min(processors, 6 if room else 4)
+    return processes if free is None else max(1, min(processes, free // 512))
+
+
 def velnor_layout():
     """bare_view's options for Velnor's layout of same-site tabs on this machine:
-    its sandbox, one web process per processor it may use up to four (the
-    browser's WebProcessesPerSite), and no GL where there is no graphics
-    processor. The processor quota of a control group is not looked at here."""
-    options = ["--sandbox", "--share-processes", str(min(4, max(1, len(os.sched_getaffinity(0)))))]
+    its sandbox, its web processes per site (see web_processes_per_site), and
+    no GL where there is no graphics processor. The processor quota of a
+    control group is not looked at here."""
+    options = ["--sandbox", "--share-processes", str(web_processes_per_site())]
     if not glob.glob("/dev/dri/renderD*"):
         options.append("--paint-without-gl")
     return options
@@ -128,6 +151,7 @@ def run(ws, build, rounds):
     shapes = {}
     idle_shapes = {}  # name: [(process, milliseconds of processor time)] in the idle window, last round
     failures = []
+    alone = []  # velnor, one tab of the large page alone: seconds to its load
     size = len(ws.read("large.html")) / 1e6
     say(f"1. Browsing: Velnor against the bare program, {rounds} rounds, interleaved, one warm-up round first")
     say(f"   small page {len(ws.read('small.html'))} bytes; {TABS} tabs of a {size:.1f} MB page; "
@@ -141,8 +165,21 @@ def run(ws, build, rounds):
         counted = round_no > 0
         order = programs if round_no % 2 == 0 else list(reversed(programs))
         for name, argv in order + [reference, layout]:
-            for kind, addresses in (("1 tab", [small]), ("10 tabs", tabs)):
+            for kind, addresses in (("1 tab", [small]), ("10 tabs", tabs), ("1 large tab", tabs[:1])):
                 if (name == reference[0] and kind != "1 tab") or (name == layout[0] and kind != "10 tabs"):
+                    continue
+                if kind == "1 large tab":
+                    # The limit of loading side by side: one such tab alone, velnor only.
+                    if name == "velnor":
+                        program = ws.start(argv + addresses)
+                        try:
+                            seconds = program.wait_complete()
+                            if counted:
+                                alone.append(seconds)
+                        except RuntimeError as e:
+                            failures.append(f"{name}, {kind}: {e}\n{program.log_tail()}")
+                        finally:
+                            ws.finish(program)
                     continue
                 program = ws.start(argv + addresses)
                 try:
@@ -225,6 +262,17 @@ def run(ws, build, rounds):
                       f"{statistics.median(figures['velnor'][key]) / that:.2f}" if that and bare_median else "")
             say(f"   for reference: {key}, bare in Velnor's layout ({' '.join(layout[1][1:])}) "
                 f"{that:.{digits}f} {units[key]}: {ratios}")
+    if alone and figures["velnor"]["10 tabs: time to the 10th load"]:
+        ten = statistics.median(figures["velnor"]["10 tabs: time to the 10th load"])
+        one = statistics.median(alone)
+        usable = len(os.sched_getaffinity(0))
+        # The target holds where the ten can load side by side: on all of a machine's many processors.
+        if usable == os.cpu_count() and usable >= TABS:
+            mark = f"target <= {ALONE_TARGET:.2f}: {'met' if ten / one <= ALONE_TARGET else 'NOT MET'}"
+        else:
+            mark = f"on {usable} processors, for reference; the target of {ALONE_TARGET:.2f} is for many"
+        say(f"   velnor, one tab of the large page alone {fmt_stats(alone, 's', 1, 2)}; ten tabs / that "
+            f"{ten / one:.2f} ({mark})")
     say("   ratio within each round (median of the round's runs), and their median:")
     for key in TARGETS:
         mine, base = by_round["velnor"][key], by_round["bare"][key]

@@ -37,7 +37,6 @@
 #include "main/zoom.h"
 #include "platform/base/lifetime.h"
 #include "platform/base/ref_counted.h"
-#include "platform/process/processors.h"
 #include "platform/profile/session_file.h"
 #include "shell/favorites_menu.h"
 #include "shell/history_menu.h"
@@ -393,6 +392,9 @@ class TfrmMyBrowser : public Gtk::Window {
   bool TabMaySleep(const TTabSheet& sheet);
   // Gives the page of `browser` its site's zoom.
   void ApplySiteZoom(TWebbrowser& browser);
+  // What the new-tab page shows: the most visited sites, the top-level favorites.
+  NewTabContent NewTabPageContent();
+  void ServeNewTabPages();
   // What holds up the tabs' pages changed: their bars follow once the main
   // loop is idle (see held_pages.h).
   void HoldsChanged();
@@ -409,11 +411,8 @@ class TfrmMyBrowser : public Gtk::Window {
   bool destroyed_ = false;
   bool tabs_follow_ = false;
   bool home_waits_ = false;  // the blank home page loads once its tab is shown
-  unsigned processes_per_site_ = WebProcessesPerSite(UsableProcessors());
+  unsigned processes_per_site_ = WebProcessesPerSiteHere();
   std::string new_tab_search_prefix_ = SearchQueryPrefix();
-  // What the new-tab page shows: the most visited sites, the top-level favorites.
-  NewTabContent NewTabPageContent();
-  void ServeNewTabPages();
   bool address_edited_ = false;   // the user typed into the address box
   bool setting_address_ = false;  // the window itself puts text in the box
   StripPresses strip_presses_;

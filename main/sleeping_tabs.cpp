@@ -4,6 +4,8 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "main/main_window.h"
@@ -21,6 +23,10 @@ int LookEveryMs(int sleep_after_seconds) {
   constexpr int kLongest = 60 * 1000;
   return sleep_after_seconds <= 0 ? kLongest : std::clamp(sleep_after_seconds * 1000 / 2, 500, kLongest);
 }
+
+// For the benchmarks, which measure memory once enough tabs sleep: with this
+// set, each tab that falls asleep prints how many sleep now on standard output.
+constexpr const char* kReportSleepingVariable = "VELNOR_REPORT_SLEEPING_TABS";
 
 int SleepAfterSeconds() {
   int seconds = 1800;
@@ -75,6 +81,13 @@ void TfrmMyBrowser::LookForTabsToSleep() {
       TTabSheet* sheet = SheetOf(*asked);
       if (!sheet || !TabMaySleep(*sheet) || !asked->Sleep()) return;
       sheet->SetAsleep(true);
+      if (const char* report = std::getenv(kReportSleepingVariable); report && *report) {
+        int asleep = 0;
+        for (int i = 0; i < PageTabs.Count(); ++i)
+          if (const TTabSheet* shown = PageTabs.At(i); shown && shown->Asleep()) ++asleep;
+        std::printf("ASLEEP %d\n", asleep);
+        std::fflush(stdout);
+      }
     });
   }
   WatchForTabsToSleep();

@@ -5,6 +5,7 @@
 // addresses without one: IP addresses, localhost); a blank page has none
 // (see SiteOf); pages of no site (data:, other schemes) never share one.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,29 @@ struct ProcessGroup {
 
 // How many web processes the tabs of one site get before they share one:
 // one per processor, so that pages opened together load side by side, and
-// no more than four. Each process costs tens of megabytes before its first
-// page; ten tabs of one 2 MB page took 750 MB in four processes against
-// 930 MB in ten, and 4 is also what another browser gives one site.
+// no more than four; six where at least eight processors and 4 GiB of free
+// memory leave room for them, and never more than one per 512 MiB free
+// (`available_mib`, the kernel's MemAvailable; nothing when unknown). Each
+// process costs about 30 MB before its pages. Ten tabs of one 2 MB page on
+// fifteen processors loaded in 0.96 s in four processes, 0.85 s in six,
+// 0.84 to 0.88 s in eight or ten, for 660, 735, 800 and 873 MB; on two
+// processors two processes stay the fastest (1.58 s, four took 1.93 s).
 inline constexpr unsigned kMostProcessesPerSite = 4;
-inline unsigned WebProcessesPerSite(unsigned processors) { return std::clamp(processors, 1u, kMostProcessesPerSite); }
+inline constexpr unsigned kMostProcessesPerSiteWithRoom = 6;
+inline constexpr unsigned kProcessorsForMoreProcesses = 8;
+inline constexpr std::uint64_t kFreeMebibytesForMoreProcesses = 4096;
+inline constexpr std::uint64_t kFreeMebibytesPerProcess = 512;
+inline unsigned WebProcessesPerSite(unsigned processors, std::optional<std::uint64_t> available_mib) {
+  const bool room =
+      processors >= kProcessorsForMoreProcesses && available_mib && *available_mib >= kFreeMebibytesForMoreProcesses;
+  unsigned processes = std::clamp(processors, 1u, room ? kMostProcessesPerSiteWithRoom : kMostProcessesPerSite);
+  if (available_mib)
+    processes = static_cast<unsigned>(
+        std::min<std::uint64_t>(processes, std::max<std::uint64_t>(1, *available_mib / kFreeMebibytesPerProcess)));
+  return processes;
+}
+// The same for this machine, as it is now.
+unsigned WebProcessesPerSiteHere();
 
 // Where a new tab of a site runs. A process that has shown only blank pages
 // is taken first: it is there already. Otherwise the site gets processes of

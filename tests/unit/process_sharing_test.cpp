@@ -47,10 +47,24 @@ TEST(ProcessGroupTest, ServesOnlyItsSiteOrAnyWhileBlank) {
   EXPECT_FALSE(blank.Serves(SiteOf("data:text/plain,x")));
 }
 
-TEST(ProcessChoiceTest, ASiteGetsAProcessPerProcessorUpToFour) {
-  const std::pair<unsigned, unsigned> processes_for[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {15, 4}, {64, 4}};
-  for (const auto& [processors, processes] : processes_for)
-    EXPECT_EQ(WebProcessesPerSite(processors), processes) << processors << " processors";
+TEST(ProcessChoiceTest, ASiteGetsAProcessPerProcessorUpToFourOrSixWhereThereIsRoom) {
+  struct Case {
+    unsigned processors;
+    std::optional<std::uint64_t> available_mib;
+    unsigned processes;
+  };
+  const Case cases[] = {
+      {0, 16384, 1},         {1, 16384, 1},  {2, 16384, 2},  {3, 16384, 3}, {4, 16384, 4}, {7, 16384, 4},
+      {8, 16384, 6},         {15, 16384, 6}, {64, 16384, 6}, {15, 4096, 6}, {15, 4095, 4},  // six only with 4 GiB free
+      {15, std::nullopt, 4},                                                                // memory unknown: as before
+      {2, std::nullopt, 2},  {15, 1536, 3},  {4, 1024, 2},   {4, 511, 1},   {4, 0, 1},  // short of memory: one process
+                                                                                        // per 512 MiB free, at least
+                                                                                        // one
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WebProcessesPerSite(c.processors, c.available_mib), c.processes)
+        << c.processors << " processors, " << (c.available_mib ? std::to_string(*c.available_mib) : "unknown")
+        << " MiB free";
 }
 
 TEST(ProcessChoiceTest, BlankFirstThenOneProcessPerProcessorThenTheLeastShared) {
