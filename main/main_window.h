@@ -386,7 +386,9 @@ class TfrmMyBrowser : public Gtk::Window {
   void StopKeepingSession();
   // Tabs left in the background for the set time give their views back
   // (sleeping_tabs.cpp): looked for now and then, once the window shows a tab.
-  void WatchForTabsToSleep();
+  void WatchForTabsToSleep(int sleep_after_seconds);
+  // The setting: how long a tab stays behind before it sleeps, in seconds.
+  static int SleepAfterSeconds();
   void LookForTabsToSleep();
   // Whether the page of `sheet` may sleep: a tab behind, not pinned, awake.
   bool TabMaySleep(const TTabSheet& sheet);

@@ -28,15 +28,15 @@ int LookEveryMs(int sleep_after_seconds) {
 // set, each tab that falls asleep prints how many sleep now on standard output.
 constexpr const char* kReportSleepingVariable = "VELNOR_REPORT_SLEEPING_TABS";
 
-int SleepAfterSeconds() {
-  int seconds = 1800;
+}  // namespace
+
+int TfrmMyBrowser::SleepAfterSeconds() {
+  int seconds = browser_settings::kDefaultSleepTabsAfterSeconds;
   DiscardFailures([&] { seconds = browser_settings::ReadSleepTabsAfterSeconds(); });
   return seconds;
 }
 
-}  // namespace
-
-void TfrmMyBrowser::WatchForTabsToSleep() {
+void TfrmMyBrowser::WatchForTabsToSleep(int sleep_after_seconds) {
   sleep_watch_.disconnect();
   sleep_watch_ = Glib::signal_timeout().connect(sigc::track_obj(
                                                     [this] {
@@ -44,7 +44,7 @@ void TfrmMyBrowser::WatchForTabsToSleep() {
                                                       return false;
                                                     },
                                                     *this),
-                                                LookEveryMs(SleepAfterSeconds()));
+                                                LookEveryMs(sleep_after_seconds));
 }
 
 bool TfrmMyBrowser::TabMaySleep(const TTabSheet& sheet) {
@@ -90,7 +90,8 @@ void TfrmMyBrowser::LookForTabsToSleep() {
       }
     });
   }
-  WatchForTabsToSleep();
+  // The setting read once a look: the next look comes as often as it says.
+  WatchForTabsToSleep(seconds);
 }
 
 }  // namespace velnor

@@ -98,7 +98,7 @@ void TfrmMyBrowser::ShowFrontTab(bool end_address_edit) {
   }
   if (TTabSheet* sheet = PageTabs.Active(); sheet && sheet->Asleep()) sheet->SetAsleep(false);
   FActiveBrowser = browser;
-  if (!sleep_watch_.connected()) WatchForTabsToSleep();
+  if (!sleep_watch_.connected()) WatchForTabsToSleep(SleepAfterSeconds());
   if (FFavoritesMenu) FFavoritesMenu->Webbrowser = browser;
   CurrentDocument.reset();
   if (!browser) return;
