@@ -4,6 +4,8 @@
 #include <glibmm/main.h>
 #include <sigc++/adaptors/track_obj.h>
 
+#include <utility>
+
 #include "main/browser_text.h"
 #include "main/main_window.h"
 #include "platform/base/guard.h"
@@ -152,6 +154,10 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(BrowserControl& sender) {
     // A load that ended before its page came (stopped, or a download) leaves
     // the tab named for what it still shows, not for the address it was sent to.
     if (sender.Busy()) return;
+    if (std::exchange(browser->FGoesAfterItsDownload, false)) {
+      CloseTabMadeForADownload(*browser);
+      return;
+    }
     const std::string shown = browser->FTitle.empty() ? browser->LocationURL() : browser->FTitle;
     if (TTabSheet* sheet = SheetOf(*browser); sheet && !shown.empty()) sheet->SetCaption(TabCaptionFromTitle(shown));
   });
@@ -159,7 +165,11 @@ void TfrmMyBrowser::WebBrowser1DownloadComplete(BrowserControl& sender) {
 
 void TfrmMyBrowser::WebBrowser1BeforeNavigate2(BrowserControl& sender, const void*, const std::string&, bool&) {
   DiscardFailures([&] {
-    if (auto* browser = BrowserIn(SheetOf(sender))) SetStopOf(*browser, true);
+    if (auto* browser = BrowserIn(SheetOf(sender))) {
+      // A new load: the tab now waits for it, not for the download's end.
+      browser->FGoesAfterItsDownload = false;
+      SetStopOf(*browser, true);
+    }
   });
 }
 
@@ -194,7 +204,12 @@ void TfrmMyBrowser::CloseTabMadeForADownload(BrowserControl& sender) {
       [this, made] {
         DiscardFailures([&] {
           TWebbrowser* still = made.get();
-          if (!still || still->HasShownAPage() || still->Busy()) return;
+          if (!still || still->HasShownAPage()) return;
+          // The load that became the download is not over yet: its end closes the tab.
+          if (still->Busy()) {
+            still->FGoesAfterItsDownload = true;
+            return;
+          }
           if (TTabSheet* sheet = SheetOf(*still); sheet && PageTabs.IndexOf(sheet) > 0) CloseTabNow(*sheet);
         });
       },

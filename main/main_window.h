@@ -59,6 +59,8 @@ class TWebbrowser : public BrowserControl {
   bool FCanStop = false;        // a load is under way that the stop button may stop
   bool FOpenedForPage = false;  // the tab was made to show one page (typed, a link, a new window)
   std::string FStatusText;      // the status bar's text while this tab is in front
+  // Made for a page that turned out a download: the tab goes once that load is over.
+  bool FGoesAfterItsDownload = false;
 
   // A page closing its own window closes its own tab.
   void CloseRequested() override;
